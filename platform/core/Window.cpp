@@ -1,0 +1,405 @@
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "core/HostState.h"
+#include "core/Ipc.h"
+#include "core/WindowSystem.h"
+#include "platform/Clock.h"
+#include "platform/Text.h"
+#include "platform/Trace.h"
+
+namespace plat {
+
+using detail::WindowRec;
+using detail::WindowSystem;
+
+namespace {
+
+WindowSystem& WS() { return WindowSystem::Get(); }
+
+bool IsRemote(Hwnd hwnd) {
+    return hwnd != kHwndBroadcast && hwnd.value > 0xFFFF && !WindowSystem::IsLocal(hwnd);
+}
+
+Rect ClientOf(const WindowRec& rec) { return {0, 0, rec.rect.Width(), rec.rect.Height()}; }
+
+struct Recorders {
+    std::mutex mutex;
+    std::vector<InjectedKey> keys;
+    std::vector<MessageBoxRecord> boxes;
+    bool interactive = false;
+    std::map<std::u16string, UINT> localNames;  // registered names without a desktop
+};
+
+Recorders& Rec() {
+    static Recorders r;
+    return r;
+}
+
+WString FoldCase(WStringView s) {
+    WString out(s);
+    for (auto& c : out)
+        if (c < 0x80) c = char16_t(std::toupper(int(c)));
+    return out;
+}
+
+}  // namespace
+
+Window::Window() = default;
+
+Window::~Window() {
+    if (m_hWnd) WS().Remove(m_hWnd);
+}
+
+bool Window::Create(const CreateParams& params) {
+    if (m_hWnd) return false;
+    m_hWnd = WS().Add(this, params);
+    SendMessage(m_hWnd, WM_CREATE, 0, 0);
+    return true;
+}
+
+void Window::Destroy() {
+    if (!m_hWnd) return;
+    const Hwnd hwnd = m_hWnd;
+    WindowProc(WM_DESTROY, 0, 0);
+    WS().Remove(hwnd);
+    m_hWnd = Hwnd{};
+}
+
+LRESULT Window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT Window::DefWindowProc(UINT message, WPARAM, LPARAM) {
+    if (message == WM_PAINT) {
+        PaintStruct ps;
+        BeginPaint(m_hWnd, ps);
+        EndPaint(m_hWnd, ps);
+    }
+    return 0;
+}
+
+bool PostMessage(Hwnd hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd == kHwndBroadcast) {
+        WS().PostToAllLocal({hwnd, message, wParam, lParam});
+        if (detail::IpcRunning()) detail::IpcBroadcast(message, wParam, lParam);
+        return true;
+    }
+    if (IsRemote(hwnd)) return detail::IpcRunning() && detail::IpcPost(hwnd, message, wParam, lParam);
+    return WS().Post(hwnd, {hwnd, message, wParam, lParam});
+}
+
+LRESULT SendMessage(Hwnd hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsRemote(hwnd)) {
+        if (!detail::IpcRunning()) return 0;
+        return detail::IpcSend(hwnd, message, wParam, lParam, Hwnd{}, 0, nullptr).value_or(0);
+    }
+    return WS().Send(hwnd, message, wParam, lParam, nullptr, 0);
+}
+
+LRESULT SendCopyData(Hwnd to, Hwnd from, uintptr_t dwData, const void* data, uint32_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    std::vector<uint8_t> copy(bytes, bytes + (data ? size : 0));
+    if (IsRemote(to)) {
+        if (!detail::IpcRunning()) return 0;
+        return detail::IpcSend(to, WM_COPYDATA, WPARAM(from.value), 0, from, dwData, &copy)
+            .value_or(0);
+    }
+    return WS().Send(to, WM_COPYDATA, WPARAM(from.value), 0, &copy, dwData);
+}
+
+UINT RegisterWindowMessage(WStringView name) {
+    if (name.empty()) return 0;
+    const std::string& dir = detail::RuntimeDir();
+    if (!dir.empty()) return detail::IpcRegisterName(dir, name);
+    auto& r = Rec();
+    std::lock_guard lock(r.mutex);
+    auto [it, added] = r.localNames.try_emplace(FoldCase(name), 0);
+    if (added) it->second = UINT(kRegisteredFirst + r.localNames.size() - 1);
+    return it->second <= kRegisteredLast ? it->second : 0;
+}
+
+Hwnd FindWindow(WStringView title) {
+    if (Hwnd local = WS().FindLocal(title)) return local;
+    return detail::IpcRunning() ? detail::IpcFindWindow(title) : Hwnd{};
+}
+
+bool IsWindow(Hwnd hwnd) {
+    return WS().WithWindow(hwnd, [](WindowRec&) { return true; });
+}
+
+bool SetWindowText(Hwnd hwnd, WStringView title) {
+    return WS().WithWindow(hwnd, [&](WindowRec& r) {
+        r.title = WString(title);
+        return true;
+    });
+}
+
+WString GetWindowText(Hwnd hwnd) {
+    return WS().WithWindow(hwnd, [](WindowRec& r) { return r.title; });
+}
+
+bool SetTimer(Hwnd hwnd, uintptr_t id, UINT periodMs) {
+    auto& ws = WS();
+    std::lock_guard lock(ws.m_mutex);
+    auto it = ws.m_windows.find(WindowSystem::LocalId(hwnd));
+    if (!WindowSystem::IsLocal(hwnd) || it == ws.m_windows.end()) return false;
+    WindowRec& rec = it->second;
+    if (rec.thread != CurrentThreadId()) {
+        TraceF("SetTimer %lu refused: not on the window's thread", static_cast<unsigned long>(id));
+        return false;
+    }
+    const uint32_t period = std::max<uint32_t>(periodMs, 1);
+    const uint32_t due = GetTickCount() + period;
+    auto t = std::find_if(rec.timers.begin(), rec.timers.end(),
+                          [&](const detail::TimerRec& x) { return x.id == id; });
+    if (t == rec.timers.end()) t = rec.timers.insert(rec.timers.end(), detail::TimerRec{id});
+    t->period = period;
+    t->due = due;
+    t->seq = ++ws.m_nTimerSeq;
+    return true;
+}
+
+bool KillTimer(Hwnd hwnd, uintptr_t id) {
+    auto& ws = WS();
+    std::lock_guard lock(ws.m_mutex);
+    auto it = ws.m_windows.find(WindowSystem::LocalId(hwnd));
+    if (!WindowSystem::IsLocal(hwnd) || it == ws.m_windows.end()) return false;
+    WindowRec& rec = it->second;
+    if (rec.thread != CurrentThreadId()) {
+        TraceF("KillTimer %lu refused: not on the window's thread", static_cast<unsigned long>(id));
+        return false;
+    }
+    return std::erase_if(rec.timers, [&](const detail::TimerRec& t) { return t.id == id; }) > 0;
+}
+
+bool IsTimerRunning(Hwnd hwnd, uintptr_t id) {
+    return WS().WithWindow(hwnd, [&](WindowRec& r) {
+        return std::any_of(r.timers.begin(), r.timers.end(),
+                           [&](const detail::TimerRec& t) { return t.id == id; });
+    });
+}
+
+bool ShowWindow(Hwnd hwnd, int command) {
+    return WS().WithWindow(hwnd, [&](WindowRec& r) {
+        const bool was = r.visible;
+        r.visible = command != SW_HIDE;
+        if (r.visible && !was) r.invalid = ClientOf(r), r.erase = true;
+        WS().Wake(r.thread);
+        return was;
+    });
+}
+
+bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    auto& ws = WS();
+    std::lock_guard lock(ws.m_mutex);
+    auto it = ws.m_windows.find(WindowSystem::LocalId(hwnd));
+    if (!WindowSystem::IsLocal(hwnd) || it == ws.m_windows.end()) return false;
+    WindowRec& r = it->second;
+    const Rect before = r.rect;
+    if (!(flags & SWP_NOMOVE)) r.rect = {x, y, x + r.rect.Width(), y + r.rect.Height()};
+    if (!(flags & SWP_NOSIZE)) r.rect.right = r.rect.left + cx, r.rect.bottom = r.rect.top + cy;
+    if (flags & SWP_SHOWWINDOW) r.visible = true;
+    if (flags & SWP_HIDEWINDOW) r.visible = false;
+    if (!(flags & SWP_NOZORDER)) {
+        if (insertAfter == kHwndTopMost) r.topMost = true;
+        if (insertAfter == kHwndNoTopMost) r.topMost = false;
+        ws.Raise(it->first, insertAfter != kHwndBottom);
+    }
+    if (r.rect.Width() != before.Width() || r.rect.Height() != before.Height() ||
+        (flags & SWP_SHOWWINDOW)) {
+        r.invalid = ClientOf(r);
+        r.erase = true;
+        ws.Wake(r.thread);
+    }
+    return true;
+}
+
+bool MoveWindow(Hwnd hwnd, int x, int y, int cx, int cy, bool repaint) {
+    const bool ok = SetWindowPos(hwnd, Hwnd{}, x, y, cx, cy, SWP_NOZORDER);
+    if (ok && repaint) InvalidateRect(hwnd, nullptr, true);
+    return ok;
+}
+
+bool IsWindowVisible(Hwnd hwnd) {
+    return WS().WithWindow(hwnd, [](WindowRec& r) { return r.visible; });
+}
+
+bool IsTopMost(Hwnd hwnd) {
+    return WS().WithWindow(hwnd, [](WindowRec& r) { return r.topMost; });
+}
+
+Rect GetWindowRect(Hwnd hwnd) {
+    return WS().WithWindow(hwnd, [](WindowRec& r) { return r.rect; });
+}
+
+Rect GetClientRect(Hwnd hwnd) {
+    return WS().WithWindow(hwnd, [](WindowRec& r) { return ClientOf(r); });
+}
+
+bool SetForegroundWindow(Hwnd hwnd) {
+    auto& ws = WS();
+    std::lock_guard lock(ws.m_mutex);
+    if (WindowSystem::IsLocal(hwnd)) ws.Raise(WindowSystem::LocalId(hwnd), true);
+    ws.foreground = hwnd;
+    return true;
+}
+
+Hwnd GetForegroundWindow() {
+    std::lock_guard lock(WS().m_mutex);
+    return WS().foreground;
+}
+
+std::vector<Hwnd> GetZOrder() { return WS().ZOrder(); }
+
+bool InvalidateRect(Hwnd hwnd, const Rect* rect, bool erase) {
+    return WS().WithWindow(hwnd, [&](WindowRec& r) {
+        const Rect area = rect ? Intersect(*rect, ClientOf(r)) : ClientOf(r);
+        if (area.IsEmpty()) return true;
+        r.invalid = Union(r.invalid, area);
+        r.erase = r.erase || erase;
+        WS().Wake(r.thread);
+        return true;
+    });
+}
+
+bool ValidateRect(Hwnd hwnd, const Rect* rect) {
+    return WS().WithWindow(hwnd, [&](WindowRec& r) {
+        // A partial validation keeps the whole bounding rectangle unless it is covered.
+        if (!rect || (rect->left <= r.invalid.left && rect->top <= r.invalid.top &&
+                      rect->right >= r.invalid.right && rect->bottom >= r.invalid.bottom))
+            r.invalid = Rect{}, r.erase = false;
+        return true;
+    });
+}
+
+bool UpdateWindow(Hwnd hwnd) {
+    const bool invalid = WS().WithWindow(hwnd, [](WindowRec& r) { return !r.invalid.IsEmpty(); });
+    if (invalid) SendMessage(hwnd, WM_PAINT, 0, 0);
+    return true;
+}
+
+Rect GetUpdateRect(Hwnd hwnd) {
+    return WS().WithWindow(hwnd, [](WindowRec& r) { return r.invalid; });
+}
+
+Surface* BeginPaint(Hwnd hwnd, PaintStruct& ps) {
+    bool erase = false;
+    Surface* surface = WS().WithWindow(hwnd, [&](WindowRec& r) -> Surface* {
+        ps.rcPaint = r.invalid;
+        ps.fErase = r.erase;
+        erase = r.erase;
+        r.invalid = Rect{};
+        r.erase = false;
+        const Rect client = ClientOf(r);
+        if (client.IsEmpty()) return nullptr;
+        if (r.surface.Width() != client.Width() || r.surface.Height() != client.Height())
+            r.surface.Create(client.Width(), client.Height());
+        return &r.surface;
+    });
+    if (erase) SendMessage(hwnd, WM_ERASEBKGND, 0, 0);
+    return surface;
+}
+
+void EndPaint(Hwnd, const PaintStruct&) {}
+
+Surface* GetWindowSurface(Hwnd hwnd) {
+    return WS().WithWindow(hwnd, [](WindowRec& r) -> Surface* {
+        const Rect client = ClientOf(r);
+        if (client.IsEmpty()) return nullptr;
+        if (r.surface.Width() != client.Width() || r.surface.Height() != client.Height())
+            r.surface.Create(client.Width(), client.Height());
+        return &r.surface;
+    });
+}
+
+bool GetMessage(Msg& msg) {
+    do {
+        WS().WaitMessage();
+    } while (!WS().Peek(msg, true));
+    return msg.message != WM_QUIT;
+}
+
+bool PeekMessage(Msg& msg, bool remove) { return WS().Peek(msg, remove); }
+
+LRESULT DispatchMessage(const Msg& msg) {
+    Window* obj = WS().Find(msg.hwnd);
+    if (!obj) return 0;
+    return obj->WindowProc(msg.message, msg.wParam, msg.lParam);
+}
+
+void PostQuitMessage(int exitCode) { WS().PostQuit(exitCode); }
+
+int PumpMessages() {
+    int count = 0;
+    Msg msg;
+    while (WS().Peek(msg, true)) {
+        if (msg.message == WM_QUIT) {
+            WS().PostQuit(int(msg.wParam));  // leave it for the loop that owns the thread
+            break;
+        }
+        DispatchMessage(msg);
+        ++count;
+    }
+    return count;
+}
+
+bool NextTimerDue(uint32_t& due) { return WS().NextTimerDue(due); }
+
+void KeybdEvent(BYTE vk, BYTE scan, DWORD flags) {
+    {
+        auto& r = Rec();
+        std::lock_guard lock(r.mutex);
+        r.keys.push_back({vk, scan, flags});
+    }
+    const Hwnd target = GetForegroundWindow();
+    if (target) {
+        const UINT message = (flags & KEYEVENTF_KEYUP) ? WM_KEYUP : WM_KEYDOWN;
+        PostMessage(target, message, vk, LPARAM(scan) << 16);
+    }
+}
+
+std::vector<InjectedKey> InjectedKeys() {
+    auto& r = Rec();
+    std::lock_guard lock(r.mutex);
+    return r.keys;
+}
+
+void ClearInjectedKeys() {
+    auto& r = Rec();
+    std::lock_guard lock(r.mutex);
+    r.keys.clear();
+}
+
+int MessageBox(Hwnd, WStringView text, WStringView caption, UINT) {
+    auto& r = Rec();
+    {
+        std::lock_guard lock(r.mutex);
+        r.boxes.push_back({WString(text), WString(caption)});
+    }
+    TraceF("MessageBox [%s] %s", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
+    return IDOK;
+}
+
+std::vector<MessageBoxRecord> MessageBoxes() {
+    auto& r = Rec();
+    std::lock_guard lock(r.mutex);
+    return r.boxes;
+}
+
+void ClearMessageBoxes() {
+    auto& r = Rec();
+    std::lock_guard lock(r.mutex);
+    r.boxes.clear();
+}
+
+void SetInteractive(bool interactive) {
+    auto& r = Rec();
+    std::lock_guard lock(r.mutex);
+    r.interactive = interactive;
+}
+
+}  // namespace plat

@@ -1,0 +1,118 @@
+// Internal to the platform layer: the window table and the per-thread message queues behind
+// Window.h. One instance per process, guarded by one mutex; window procedures always run
+// without that mutex held.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "core/Ipc.h"
+#include "platform/Surface.h"
+#include "platform/Sync.h"
+#include "platform/Window.h"
+
+namespace plat::detail {
+
+struct TimerRec {
+    uintptr_t id = 0;
+    uint32_t period = 0;
+    uint32_t due = 0;
+    uint64_t seq = 0;  // setting order, breaks ties between timers due at the same tick
+};
+
+struct WindowRec {
+    Window* obj = nullptr;
+    ThreadId thread = 0;
+    WString title;
+    Rect rect;  // screen coordinates
+    bool visible = false;
+    bool topMost = false;
+    Hwnd owner;
+    std::vector<TimerRec> timers;
+    Rect invalid;  // client coordinates; empty when valid
+    bool erase = false;
+    Surface surface;  // backing store, resized to the client size on the window's thread
+};
+
+// A message sent from another thread, waiting for its result.
+struct SentMessage {
+    Msg msg;
+    ThreadId sender = 0;
+    LRESULT result = 0;
+    bool done = false;
+    // WM_COPYDATA: the receiver's copy of the record and bytes.
+    CopyDataStruct copy;
+    std::vector<uint8_t> bytes;
+};
+
+struct ThreadQueue {
+    std::deque<Msg> posted;
+    std::deque<std::shared_ptr<SentMessage>> sent;
+    bool quit = false;
+    int quitCode = 0;
+    std::condition_variable cv;
+};
+
+class WindowSystem {
+public:
+    static WindowSystem& Get();
+
+    Hwnd Add(Window* obj, const Window::CreateParams& params);
+    void Remove(Hwnd hwnd);
+    Window* Find(Hwnd hwnd);
+
+    bool Post(Hwnd hwnd, const Msg& msg);
+    void PostToAllLocal(const Msg& msg);
+    LRESULT Send(Hwnd hwnd, UINT message, WPARAM w, LPARAM l,
+                 const std::vector<uint8_t>* copyBytes, uintptr_t dwData);
+    bool Peek(Msg& msg, bool remove);
+    bool WaitMessage();  // false once WM_QUIT is due
+    void PostQuit(int code);
+    bool NextTimerDue(uint32_t& due);
+
+    // Everything below takes the table lock itself.
+    template <typename F>
+    auto WithWindow(Hwnd hwnd, F&& f) -> decltype(f(std::declval<WindowRec&>())) {
+        std::lock_guard lock(m_mutex);
+        auto it = m_windows.find(LocalId(hwnd));
+        using R = decltype(f(std::declval<WindowRec&>()));
+        if (it == m_windows.end() || !IsLocal(hwnd)) return R{};
+        return f(it->second);
+    }
+    void Wake(ThreadId thread);
+    std::vector<Hwnd> ZOrder();
+    void Raise(uint32_t id, bool toTop);
+    Hwnd FindLocal(WStringView title);
+
+    static bool IsLocal(Hwnd hwnd);
+    static uint32_t LocalId(Hwnd hwnd) { return uint32_t(hwnd.value & 0xFFFFFFFFu); }
+    static Hwnd MakeHwnd(uint32_t id);
+
+    // The table, guarded by m_mutex. Internal to the platform layer, so the public window
+    // functions work on it directly.
+    std::mutex m_mutex;
+    Hwnd foreground;
+    std::map<uint32_t, WindowRec> m_windows;
+    uint64_t m_nTimerSeq = 0;
+
+private:
+    ThreadQueue& QueueOf(ThreadId thread);  // lock held
+    bool DispatchOneSent(std::unique_lock<std::mutex>& lock);
+    bool TakeDueTimer(Msg& msg);  // lock held
+    bool TakePaint(Msg& msg);     // lock held
+
+    std::map<ThreadId, ThreadQueue> m_queues;
+    std::vector<uint32_t> m_zOrder;  // bottom to top
+    uint32_t m_nNextId = 0x100;
+};
+
+// Called by the host backend once at start-up so that messages from other processes reach
+// local windows.
+IpcHandlers WindowSystemIpcHandlers();
+
+}  // namespace plat::detail

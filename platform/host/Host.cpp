@@ -1,0 +1,121 @@
+// Host backend start-up: device root, runtime folder, traces, the cross-process transport and
+// the signals that end the program.
+#include "platform/Host.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "core/HostState.h"
+#include "core/Ipc.h"
+#include "core/WindowSystem.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+#include "platform/Trace.h"
+
+namespace plat {
+
+namespace {
+
+HostOptions g_options;
+std::atomic<bool> g_bSignalThreadStop{false};
+std::thread g_signalThread;
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(v) : fallback;
+}
+
+bool MakeFolder(const std::string& path) {
+    if (path.empty()) return false;
+    std::string partial;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            if (!partial.empty() && ::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+                return false;
+        }
+        if (i < path.size()) partial += path[i];
+    }
+    return true;
+}
+
+// Ctrl-C and SIGTERM become a close request on the window thread, never work in a handler.
+void StartSignalThread() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    g_bSignalThreadStop = false;
+    g_signalThread = std::thread([set] {
+        const timespec poll{0, 200 * 1000 * 1000};
+        while (!g_bSignalThreadStop) {
+            if (sigtimedwait(&set, nullptr, &poll) > 0) {
+                Trace("close requested by signal");
+                RequestQuit();
+            }
+        }
+    });
+}
+
+}  // namespace
+
+namespace detail {
+uint32_t ProcessId() {
+    static const uint32_t pid = uint32_t(::getpid());
+    return pid;
+}
+}  // namespace detail
+
+HostOptions DefaultHostOptions() {
+    HostOptions o;
+    o.deviceRoot = EnvOr("TRIP_DEVICE_ROOT", "device");
+    std::string runtime = EnvOr("XDG_RUNTIME_DIR", "");
+    runtime = runtime.empty() ? "/tmp/trip-desktop-" + std::to_string(::getuid())
+                              : runtime + "/trip-desktop";
+    o.runtimeDir = EnvOr("TRIP_RUNTIME_DIR", runtime);
+    o.headless = EnvOr("DISPLAY", "").empty() && EnvOr("WAYLAND_DISPLAY", "").empty();
+    return o;
+}
+
+bool InitHost(const HostOptions& options) {
+    g_options = options;
+    ConfigureTrace({true, options.logFile});
+    if (!MakeFolder(options.deviceRoot)) {
+        TraceF("cannot create the device root %s: %s", options.deviceRoot.c_str(),
+               std::strerror(errno));
+        return false;
+    }
+    SetDeviceRoot(options.deviceRoot);
+    ReloadRegistry();
+    if (!MakeFolder(options.runtimeDir)) {
+        TraceF("cannot create the runtime folder %s: %s", options.runtimeDir.c_str(),
+               std::strerror(errno));
+        return false;
+    }
+    detail::SetRuntimeDir(options.runtimeDir);
+    if (!detail::IpcStart(options.runtimeDir, detail::WindowSystemIpcHandlers())) {
+        Trace("cannot start the cross-process transport");
+        return false;
+    }
+    StartSignalThread();
+    return true;
+}
+
+void ShutdownHost() {
+    g_bSignalThreadStop = true;
+    if (g_signalThread.joinable()) g_signalThread.join();
+    detail::IpcStop();
+}
+
+const HostOptions& CurrentHostOptions() { return g_options; }
+
+void RequestQuit() { detail::WindowSystem::Get().PostToAllLocal({Hwnd{}, WM_CLOSE, 0, 0}); }
+
+}  // namespace plat

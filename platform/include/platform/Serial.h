@@ -1,0 +1,94 @@
+// Serial devices opened by the target's names "COM%d:" and "\\?\COM%d:". A name maps to a host
+// device path (a tty or pty) through the registry key HKLM\Software\TripHost\Ports, value
+// "COMn" (for example "COM2" = "/dev/pts/3"), or an override set at start-up. The device runs
+// raw 8N1 at the configured baud.
+//
+// Threads: one thread may block in Read while another writes or closes. Close never waits for
+// a read in flight; the host descriptor is released only once no read is in flight, so it can
+// never be reused under a reader.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Types.h"
+
+namespace plat {
+
+// The target's serial configuration record (only the fields the system uses).
+struct Dcb {
+    DWORD DCBlength = 28;
+    DWORD BaudRate = 9600;
+    bool fBinary = true;
+    bool fParity = false;
+    bool fOutxCtsFlow = false;
+    bool fOutxDsrFlow = false;
+    uint8_t fDtrControl = 0;  // 0 disabled, 1 enabled, 2 handshake
+    bool fDsrSensitivity = false;
+    bool fTXContinueOnXoff = false;
+    bool fOutX = false;
+    bool fInX = false;
+    bool fErrorChar = false;
+    bool fNull = false;
+    uint8_t fRtsControl = 0;  // 0 disabled, 1 enabled, 2 handshake, 3 toggle
+    bool fAbortOnError = false;
+    uint16_t XonLim = 0;
+    uint16_t XoffLim = 0;
+    uint8_t ByteSize = 8;
+    uint8_t Parity = 0;    // 0 none
+    uint8_t StopBits = 0;  // 0 one stop bit
+    char XonChar = 0x11, XoffChar = 0x13, ErrorChar = 0, EofChar = 0, EvtChar = 0;
+};
+
+struct CommTimeouts {
+    DWORD ReadIntervalTimeout = 0;
+    DWORD ReadTotalTimeoutMultiplier = 0;
+    DWORD ReadTotalTimeoutConstant = 0;
+    DWORD WriteTotalTimeoutMultiplier = 0;
+    DWORD WriteTotalTimeoutConstant = 0;
+};
+
+enum : DWORD { EV_RXCHAR = 0x0001 };
+enum : DWORD { PURGE_TXABORT = 0x1, PURGE_RXABORT = 0x2, PURGE_TXCLEAR = 0x4, PURGE_RXCLEAR = 0x8 };
+
+class SerialDevice {
+public:
+    SerialDevice();
+    ~SerialDevice();
+    SerialDevice(const SerialDevice&) = delete;
+    SerialDevice& operator=(const SerialDevice&) = delete;
+
+    bool Open(WStringView name);
+    bool IsOpen() const;
+    void Close();
+
+    bool SetCommMask(DWORD mask);
+    bool SetupComm(DWORD inQueue, DWORD outQueue);
+    bool Purge(DWORD flags);
+    bool SetCommTimeouts(const CommTimeouts& timeouts);
+    bool GetCommState(Dcb& dcb);
+    bool SetCommState(const Dcb& dcb);
+
+    // Returns as soon as bytes have arrived, with up to `size` of them, or after the read
+    // total time-out with none. False on a device error or when closed.
+    bool Read(void* data, DWORD size, DWORD* read);
+    bool Write(const void* data, DWORD size, DWORD* written);
+    DWORD LastError() const;
+    bool ClearCommError(DWORD* errors);
+
+    // The host path the last Open resolved to (for traces).
+    std::string HostPath() const;
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> m_pImpl;
+};
+
+// The host path a target serial name maps to, or empty when it is not mapped.
+std::string ResolveSerialName(WStringView name);
+// Maps port n to a host path for this process, before the registry mapping.
+void SetSerialOverride(int port, const std::string& hostPath);
+
+}  // namespace plat

@@ -1,0 +1,20 @@
+// Conversions between the UTF-16 text the system keeps in memory and UTF-8, the text of the
+// host and of trace output. OS-free.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/Types.h"
+
+namespace plat {
+
+// Invalid sequences become U+FFFD; nothing is dropped silently.
+std::string ToUtf8(WStringView text);
+WString FromUtf8(std::string_view text);
+
+// printf-style formatting of a narrow format into UTF-16 (for names such as "COM%d:").
+WString FormatW(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace plat
