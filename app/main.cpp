@@ -1,0 +1,84 @@
+// Host entry point: reads the options, starts the host backend and runs the application.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/TripApp.h"
+#include "platform/Host.h"
+#include "platform/Serial.h"
+#include "platform/Trace.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: trip [options]\n"
+    "\n"
+    "Runs the trip-computer overlay on the host platform.\n"
+    "\n"
+    "options:\n"
+    "  --device-root DIR   host folder holding the device's files (default $TRIP_DEVICE_ROOT,\n"
+    "                      else ./device); the program lives in DIR/Trip\n"
+    "  --runtime-dir DIR   per-desktop folder shared with other programs of the desktop\n"
+    "                      (default $TRIP_RUNTIME_DIR, else $XDG_RUNTIME_DIR/trip-desktop)\n"
+    "  --port-map N=PATH   open serial port COMn as the host device PATH (repeatable); without\n"
+    "                      it the registry key HKLM\\Software\\TripHost\\Ports decides\n"
+    "  --log FILE          also append trace lines to FILE\n"
+    "  --headless          no window on the display, even when one exists\n"
+    "  -h, --help          show this help\n"
+    "\n"
+    "exit status: 0 after a normal end, 1 when another copy was running, 2 on bad options,\n"
+    "3 when the host backend could not start.\n";
+
+bool ParsePortMap(const char* text) {
+    const char* eq = std::strchr(text, '=');
+    if (!eq || eq == text || !eq[1]) return false;
+    char* end = nullptr;
+    const long port = std::strtol(text, &end, 10);
+    if (end != eq || port < 1 || port > 255) return false;
+    plat::SetSerialOverride(int(port), eq + 1);
+    return true;
+}
+
+int Fail(const char* message, const char* arg) {
+    std::fprintf(stderr, "trip: %s%s%s\n\n%s", message, arg ? ": " : "", arg ? arg : "", kUsage);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    plat::HostOptions options = plat::DefaultHostOptions();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--device-root") {
+            const char* v = value();
+            if (!v) return Fail("--device-root needs a folder", nullptr);
+            options.deviceRoot = v;
+        } else if (arg == "--runtime-dir") {
+            const char* v = value();
+            if (!v) return Fail("--runtime-dir needs a folder", nullptr);
+            options.runtimeDir = v;
+        } else if (arg == "--port-map") {
+            const char* v = value();
+            if (!v || !ParsePortMap(v)) return Fail("--port-map needs N=PATH", v);
+        } else if (arg == "--log") {
+            const char* v = value();
+            if (!v) return Fail("--log needs a file", nullptr);
+            options.logFile = v;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else {
+            return Fail("unknown option", argv[i]);
+        }
+    }
+    if (!plat::InitHost(options)) return 3;
+    CTripApp app;
+    app.InitInstance();
+    plat::ShutdownHost();
+    return app.FoundRunningCopy() ? 1 : 0;
+}

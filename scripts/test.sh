@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the project and runs the whole test suite through ctest.
+#   scripts/test.sh              the default (release) build
+#   scripts/test.sh asan tsan    also the sanitizer builds (AddressSanitizer + UBSan, ThreadSanitizer)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+presets=("default" "$@")
+for preset in "${presets[@]}"; do
+  case "$preset" in default|asan|tsan) ;; *) echo "test.sh: unknown preset '$preset' (default, asan, tsan)" >&2; exit 2;; esac
+  echo "== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== $preset: tests"
+  # Headless: tests that need a display start their own Xvfb.
+  env -u DISPLAY -u WAYLAND_DISPLAY ctest --preset "$preset" -j "$jobs"
+done

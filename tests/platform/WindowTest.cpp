@@ -1,0 +1,246 @@
+// The window system in one process: timers on the virtual clock, posted and sent messages
+// across threads, broadcasts, invalidation and painting.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Dialog.h"
+#include "platform/Sync.h"
+#include "platform/Window.h"
+#include "support/VirtualTime.h"
+
+using namespace plat;
+
+namespace {
+
+// A window that records what it receives, with the tick of each timer.
+class RecordingWindow : public Window {
+public:
+    struct Event {
+        UINT message;
+        WPARAM w;
+        uint32_t tick;
+    };
+    std::vector<Event> events;
+    std::function<void(UINT, WPARAM)> onMessage;
+
+    LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+        if (message == WM_TIMER || message >= WM_USER || message == WM_CLOSE)
+            events.push_back({message, w, GetTickCount()});
+        if (onMessage) onMessage(message, w);
+        if (message == WM_USER + 7) return LRESULT(w * 2);
+        return DefWindowProc(message, w, l);
+    }
+    std::vector<WPARAM> Timers() const {
+        std::vector<WPARAM> ids;
+        for (auto& e : events)
+            if (e.message == WM_TIMER) ids.push_back(e.w);
+        return ids;
+    }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(win.Create({u"test", {0, 0, 100, 50}, true})); }
+    void TearDown() override { win.Destroy(); }
+    VirtualClock clock{1000};
+    ScopedClock scoped{clock};
+    RecordingWindow win;
+};
+
+TEST_F(WindowTest, TimersFireInDueOrderAtTheirTicks) {
+    SetTimer(win.GetSafeHwnd(), 1, 30);
+    SetTimer(win.GetSafeHwnd(), 2, 10);
+    SetTimer(win.GetSafeHwnd(), 3, 20);
+    testsupport::RunFor(clock, 35);
+    // 2 at 1010, 3 at 1020, 2 at 1020 (set later), 1 at 1030, 2 at 1030.
+    std::vector<std::pair<WPARAM, uint32_t>> got;
+    for (auto& e : win.events) got.emplace_back(e.w, e.tick);
+    const std::vector<std::pair<WPARAM, uint32_t>> want = {
+        {2, 1010}, {3, 1020}, {2, 1020}, {1, 1030}, {2, 1030}};
+    EXPECT_EQ(got, want);
+}
+
+TEST_F(WindowTest, SettingARunningTimerRestartsItsPeriod) {
+    SetTimer(win.GetSafeHwnd(), 6, 80);
+    testsupport::RunFor(clock, 50);
+    SetTimer(win.GetSafeHwnd(), 6, 80);  // restart at 1050: next due 1130, not 1080
+    testsupport::RunFor(clock, 79);
+    EXPECT_TRUE(win.events.empty());
+    testsupport::RunFor(clock, 1);
+    ASSERT_EQ(win.events.size(), 1u);
+    EXPECT_EQ(win.events[0].tick, 1130u);
+}
+
+TEST_F(WindowTest, OneShotTimerStoppedInItsHandlerFiresOnce) {
+    win.onMessage = [&](UINT m, WPARAM id) {
+        if (m == WM_TIMER) KillTimer(win.GetSafeHwnd(), id);
+    };
+    SetTimer(win.GetSafeHwnd(), 4, 10);
+    testsupport::RunFor(clock, 100);
+    EXPECT_EQ(win.Timers(), std::vector<WPARAM>{4});
+    EXPECT_FALSE(IsTimerRunning(win.GetSafeHwnd(), 4));
+}
+
+TEST_F(WindowTest, TimerHandlerThatSleepsDoesNotStallLaterTimers) {
+    win.onMessage = [&](UINT m, WPARAM id) {
+        if (m == WM_TIMER && id == 1) Sleep(100);  // virtual sleep moves the clock on
+    };
+    SetTimer(win.GetSafeHwnd(), 1, 10);
+    SetTimer(win.GetSafeHwnd(), 2, 50);
+    testsupport::RunFor(clock, 60);
+    const auto ids = win.Timers();
+    ASSERT_GE(ids.size(), 2u);
+    EXPECT_EQ(ids[0], 1u);
+    EXPECT_EQ(ids[1], 2u);  // overdue after the sleep: fires next
+}
+
+TEST_F(WindowTest, TimersSurviveTickWrapAround) {
+    clock.SetTick(0xFFFFFFF0u);
+    SetTimer(win.GetSafeHwnd(), 9, 32);
+    testsupport::RunFor(clock, 31);
+    EXPECT_TRUE(win.events.empty());
+    testsupport::RunFor(clock, 1);
+    ASSERT_EQ(win.events.size(), 1u);
+    EXPECT_EQ(win.events[0].tick, 0x10u);
+}
+
+TEST_F(WindowTest, SetTimerFromAnotherThreadIsRefused) {
+    bool ok = true;
+    std::thread([&] { ok = SetTimer(win.GetSafeHwnd(), 5, 10); }).join();
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(IsTimerRunning(win.GetSafeHwnd(), 5));
+}
+
+TEST_F(WindowTest, PostedMessagesFromOtherThreadsArriveInOrderOnTheWindowThread) {
+    ThreadId handledOn = 0;
+    win.onMessage = [&](UINT m, WPARAM) {
+        if (m >= WM_USER) handledOn = CurrentThreadId();
+    };
+    std::thread([&] {
+        for (WPARAM i = 0; i < 100; ++i) PostMessage(win.GetSafeHwnd(), WM_USER + 1, i, 0);
+    }).join();
+    PumpMessages();
+    ASSERT_EQ(win.events.size(), 100u);
+    for (WPARAM i = 0; i < 100; ++i) EXPECT_EQ(win.events[i].w, i);
+    EXPECT_EQ(handledOn, CurrentThreadId());
+}
+
+TEST_F(WindowTest, SendFromAnotherThreadRunsOnTheWindowThreadAndReturnsTheResult) {
+    std::atomic<LRESULT> result{0};
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        result = SendMessage(win.GetSafeHwnd(), WM_USER + 7, 21, 0);
+        done = true;
+    });
+    // The window thread serves the send while it pumps.
+    for (int i = 0; i < 2000 && !done; ++i) {
+        PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    sender.join();
+    EXPECT_EQ(result.load(), 42);
+}
+
+TEST_F(WindowTest, BroadcastReachesEveryTopLevelWindow) {
+    RecordingWindow other;
+    ASSERT_TRUE(other.Create({u"other", {0, 0, 10, 10}}));
+    PostMessage(kHwndBroadcast, WM_USER + 3, 5, 0);
+    PumpMessages();
+    ASSERT_EQ(win.events.size(), 1u);
+    ASSERT_EQ(other.events.size(), 1u);
+    EXPECT_EQ(other.events[0].w, 5u);
+    other.Destroy();
+}
+
+TEST_F(WindowTest, RegisteredNamesGiveOneNumberInTheRegisteredRange) {
+    const UINT a = RegisterWindowMessage(u"WM_TRIP_MSG");
+    EXPECT_GE(a, kRegisteredFirst);
+    EXPECT_EQ(RegisterWindowMessage(u"WM_TRIP_MSG"), a);
+    EXPECT_NE(RegisterWindowMessage(u"WM_SH_TRIPSHOW"), a);
+}
+
+TEST_F(WindowTest, FindWindowByExactTitle) {
+    EXPECT_EQ(FindWindow(u"test"), win.GetSafeHwnd());
+    EXPECT_FALSE(FindWindow(u"tes"));
+    SetWindowText(win.GetSafeHwnd(), u"TRIP");
+    EXPECT_EQ(FindWindow(u"TRIP"), win.GetSafeHwnd());
+}
+
+TEST_F(WindowTest, InvalidationCollectsAreasAndPaintValidates) {
+    int paints = 0;
+    Rect painted;
+    win.onMessage = [&](UINT m, WPARAM) {
+        if (m == WM_PAINT) ++paints;
+    };
+    PumpMessages();  // the initial paint of a visible window
+    paints = 0;
+    const Rect a{10, 10, 20, 20}, b{30, 5, 40, 15};
+    InvalidateRect(win.GetSafeHwnd(), &a, false);
+    InvalidateRect(win.GetSafeHwnd(), &b, false);
+    painted = GetUpdateRect(win.GetSafeHwnd());
+    EXPECT_EQ(painted, (Rect{10, 5, 40, 20}));
+    PumpMessages();
+    EXPECT_EQ(paints, 1);
+    EXPECT_TRUE(GetUpdateRect(win.GetSafeHwnd()).IsEmpty());
+}
+
+TEST_F(WindowTest, TopMostBandStaysAboveOtherWindows) {
+    RecordingWindow other;
+    ASSERT_TRUE(other.Create({u"other", {0, 0, 10, 10}, true}));
+    SetWindowPos(win.GetSafeHwnd(), kHwndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(other.GetSafeHwnd(), kHwndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const auto z = GetZOrder();
+    ASSERT_EQ(z.size(), 2u);
+    EXPECT_EQ(z.back(), win.GetSafeHwnd());
+    other.Destroy();
+}
+
+TEST(DialogTest, ModalLoopEndsOnCloseAndControlsKeepTheirState) {
+    class Dlg : public Dialog {
+    public:
+        Dlg() : Dialog({102, u"", 381, 256, {{1003, ControlKind::ListBox, u""}}}) {}
+        bool OnInitDialog() override {
+            GetDlgItem(1003)->AddString(u"line");
+            PostMessage(GetSafeHwnd(), WM_CLOSE, 0, 0);
+            return true;
+        }
+    } dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.GetDlgItem(1003)->GetCount(), 1);
+    EXPECT_FALSE(dlg.GetSafeHwnd());
+}
+
+TEST(NamedMutexTest, SameNameInOneProcessIsOneReentrantMutex) {
+    NamedMutex a, b;
+    ASSERT_TRUE(a.Create(u"BUFFER_MUTEX_T"));
+    ASSERT_TRUE(b.Create(u"BUFFER_MUTEX_T"));
+    EXPECT_TRUE(b.AlreadyExisted());
+    a.Wait();
+    a.Wait();  // re-entrant for the owner
+    std::atomic<bool> got{false};
+    std::thread t([&] {
+        b.Wait();
+        got = true;
+        b.Release();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(got.load());
+    a.Release();
+    a.Release();
+    t.join();
+    EXPECT_TRUE(got.load());
+}
+
+TEST(EventTest, AutoResetEventWakesOneWaitAndResets) {
+    Event e;
+    EXPECT_FALSE(e.Wait(0));
+    e.Set();
+    EXPECT_TRUE(e.Wait(0));
+    EXPECT_FALSE(e.Wait(0));
+}
+
+}  // namespace
