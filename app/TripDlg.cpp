@@ -88,6 +88,7 @@ bool CTripDlg::OnInitDialog() {
     FindProcessManager();
     ProvisionDriverPort();
     StartSerial();
+    Trace("trip window up");
     return true;
 }
 
@@ -109,6 +110,7 @@ LRESULT CTripDlg::OnEraseBkgnd(WPARAM, LPARAM) { return 0; }
 LRESULT CTripDlg::OnTimerMessage(WPARAM, LPARAM) { return 0; }
 
 LRESULT CTripDlg::OnSecondInstance(WPARAM, LPARAM) {
+    Trace("second copy started: showing the trip window");
     StopTimer(kTimerAutoHide);
     ShowTripWindow(1);
     return 0;
