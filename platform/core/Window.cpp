@@ -336,7 +336,10 @@ void PostQuitMessage(int exitCode) { WS().PostQuit(exitCode); }
 int PumpMessages() {
     int count = 0;
     Msg msg;
-    while (WS().Peek(msg, true)) {
+    // Timers that fall due while handlers run (a virtual sleep moves the clock) wait for the
+    // next pump, so a handler that sleeps longer than its period cannot keep this loop going.
+    const uint32_t horizon = GetTickCount();
+    while (WS().Peek(msg, true, &horizon)) {
         if (msg.message == WM_QUIT) {
             WS().PostQuit(int(msg.wParam));  // leave it for the loop that owns the thread
             break;

@@ -173,16 +173,17 @@ LRESULT WindowSystem::Send(Hwnd hwnd, UINT message, WPARAM w, LPARAM l,
     return sm->result;
 }
 
-bool WindowSystem::TakeDueTimer(Msg& msg) {
+bool WindowSystem::TakeDueTimer(Msg& msg, const uint32_t* horizon) {
     const ThreadId self = CurrentThreadId();
     const uint32_t now = GetTickCount();
+    const uint32_t limit = horizon ? *horizon : now;
     WindowRec* best = nullptr;
     TimerRec* bestTimer = nullptr;
     uint32_t bestId = 0;
     for (auto& [id, rec] : m_windows) {
         if (rec.thread != self) continue;
         for (TimerRec& t : rec.timers) {
-            if (!TickReached(now, t.due)) continue;
+            if (!TickReached(now, t.due) || !TickReached(limit, t.due)) continue;
             const bool earlier = !bestTimer || int32_t(t.due - bestTimer->due) < 0 ||
                                  (t.due == bestTimer->due && t.seq < bestTimer->seq);
             if (earlier) best = &rec, bestTimer = &t, bestId = id;
@@ -206,7 +207,7 @@ bool WindowSystem::TakePaint(Msg& msg) {
     return false;
 }
 
-bool WindowSystem::Peek(Msg& msg, bool remove) {
+bool WindowSystem::Peek(Msg& msg, bool remove, const uint32_t* timerHorizon) {
     std::unique_lock lock(m_mutex);
     while (DispatchOneSent(lock)) {
     }
@@ -233,7 +234,7 @@ bool WindowSystem::Peek(Msg& msg, bool remove) {
         }
         return false;
     }
-    return TakeDueTimer(msg);
+    return TakeDueTimer(msg, timerHorizon);
 }
 
 bool WindowSystem::NextTimerDue(uint32_t& due) {

@@ -70,7 +70,9 @@ public:
     void PostToAllLocal(const Msg& msg);
     LRESULT Send(Hwnd hwnd, UINT message, WPARAM w, LPARAM l,
                  const std::vector<uint8_t>* copyBytes, uintptr_t dwData);
-    bool Peek(Msg& msg, bool remove);
+    // `timerHorizon`, when given, leaves timers due after that tick in place (a pump that
+    // only dispatches what was due when it began).
+    bool Peek(Msg& msg, bool remove, const uint32_t* timerHorizon = nullptr);
     bool WaitMessage();  // false once WM_QUIT is due
     void PostQuit(int code);
     bool NextTimerDue(uint32_t& due);
@@ -103,7 +105,7 @@ public:
 private:
     ThreadQueue& QueueOf(ThreadId thread);  // lock held
     bool DispatchOneSent(std::unique_lock<std::mutex>& lock);
-    bool TakeDueTimer(Msg& msg);  // lock held
+    bool TakeDueTimer(Msg& msg, const uint32_t* horizon);  // lock held
     bool TakePaint(Msg& msg);     // lock held
 
     std::map<ThreadId, ThreadQueue> m_queues;

@@ -46,12 +46,17 @@ bool MakeFolder(const std::string& path) {
 }
 
 // Ctrl-C and SIGTERM become a close request on the window thread, never work in a handler.
-void StartSignalThread() {
+// Every thread inherits the mask, so this runs before any thread is made.
+sigset_t BlockQuitSignals() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    return set;
+}
+
+void StartSignalThread(sigset_t set) {
     g_bSignalThreadStop = false;
     g_signalThread = std::thread([set] {
         const timespec poll{0, 200 * 1000 * 1000};
@@ -85,6 +90,7 @@ HostOptions DefaultHostOptions() {
 }
 
 bool InitHost(const HostOptions& options) {
+    const sigset_t quitSignals = BlockQuitSignals();
     g_options = options;
     ConfigureTrace({true, options.logFile});
     if (!MakeFolder(options.deviceRoot)) {
@@ -104,7 +110,7 @@ bool InitHost(const HostOptions& options) {
         Trace("cannot start the cross-process transport");
         return false;
     }
-    StartSignalThread();
+    StartSignalThread(quitSignals);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // across threads, broadcasts, invalidation and painting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -92,10 +93,12 @@ TEST_F(WindowTest, TimerHandlerThatSleepsDoesNotStallLaterTimers) {
     SetTimer(win.GetSafeHwnd(), 1, 10);
     SetTimer(win.GetSafeHwnd(), 2, 50);
     testsupport::RunFor(clock, 60);
+    // Timer 1 is overdue again after every sleep; timer 2 still gets its turn, and the run
+    // ends instead of chasing timer 1 for ever.
     const auto ids = win.Timers();
-    ASSERT_GE(ids.size(), 2u);
+    ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids[0], 1u);
-    EXPECT_EQ(ids[1], 2u);  // overdue after the sleep: fires next
+    EXPECT_NE(std::find(ids.begin(), ids.end(), WPARAM(2)), ids.end());
 }
 
 TEST_F(WindowTest, TimersSurviveTickWrapAround) {
