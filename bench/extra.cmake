@@ -1,0 +1,20 @@
+# Extra settings for particular benchmarks, read by bench/CMakeLists.txt after it made one
+# program per *Bench.cpp.
+
+# Skin image benchmarks: they need only the UI library (not the whole application), libpng
+# for the baseline decode, and pixman (benchmarks only) for the blend comparison.
+pkg_check_modules(BENCH_PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(BENCH_PIXMAN IMPORTED_TARGET pixman-1)
+foreach(name BlendBench SkinDecodeBench)
+  if(TARGET ${name})
+    set_property(TARGET ${name} PROPERTY LINK_LIBRARIES trip_ui benchmark::benchmark trip_warnings)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  endif()
+endforeach()
+if(TARGET SkinDecodeBench)
+  target_link_libraries(SkinDecodeBench PRIVATE PkgConfig::BENCH_PNG)
+endif()
+if(TARGET BlendBench AND BENCH_PIXMAN_FOUND)
+  target_link_libraries(BlendBench PRIVATE PkgConfig::BENCH_PIXMAN)
+  target_compile_definitions(BlendBench PRIVATE TRIP_HAVE_PIXMAN)
+endif()

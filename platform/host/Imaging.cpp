@@ -1,0 +1,96 @@
+// Image decoding on the host: the format is told by its signature and handed to its decoder.
+// PNG goes through libpng's simplified interface, which does the colour conversion itself.
+#include "platform/Imaging.h"
+
+#include <png.h>
+
+#include <cstring>
+
+#include "host/ImagingCodecs.h"
+
+namespace plat {
+
+namespace detail {
+
+void AllocateImage(int width, int height, DecodedImage& out) {
+    out.width = width;
+    out.height = height;
+    out.pixels.assign(size_t(width) * size_t(height), 0);
+}
+
+bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) return false;
+    if (!ImageSizeAllowed(image.width, image.height)) {
+        png_image_free(&image);
+        return false;
+    }
+    // 8-bit BGRA from the simplified interface is not premultiplied; images without alpha
+    // come out with alpha 255.
+    image.format = PNG_FORMAT_BGRA;
+    AllocateImage(int(image.width), int(image.height), out);
+    const png_int_32 rowStride = png_int_32(PNG_IMAGE_ROW_STRIDE(image));
+    // Frees the image's state whether it succeeds or not.
+    return png_image_finish_read(&image, nullptr, out.pixels.data(), rowStride, nullptr) != 0;
+}
+
+}  // namespace detail
+
+ImageFormat DetectImageFormat(const void* data, size_t size) {
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static const uint8_t kJpeg[3] = {0xFF, 0xD8, 0xFF};
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (bytes == nullptr) return ImageFormat::Unknown;
+    if (size >= sizeof kPng && std::memcmp(bytes, kPng, sizeof kPng) == 0) return ImageFormat::Png;
+    if (size >= sizeof kJpeg && std::memcmp(bytes, kJpeg, sizeof kJpeg) == 0)
+        return ImageFormat::Jpeg;
+    if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return ImageFormat::Bmp;
+    return ImageFormat::Unknown;
+}
+
+bool DecodeImage(const void* data, size_t size, DecodedImage& out) {
+    out = DecodedImage{};
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    bool ok = false;
+    switch (DetectImageFormat(data, size)) {
+        case ImageFormat::Png:
+            ok = detail::DecodePng(bytes, size, out);
+            break;
+        case ImageFormat::Jpeg:
+            ok = detail::DecodeJpeg(bytes, size, out);
+            break;
+        case ImageFormat::Bmp:
+            ok = detail::DecodeBmp(bytes, size, out);
+            break;
+        case ImageFormat::Unknown:
+            break;
+    }
+    if (!ok) out = DecodedImage{};
+    return ok;
+}
+
+bool EncodePng(const uint32_t* pixels, int width, int height, std::string& out) {
+    out.clear();
+    if (pixels == nullptr || !detail::ImageSizeAllowed(width, height)) return false;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_BGRA;
+    const png_int_32 rowStride = png_int_32(width) * 4;
+    png_alloc_size_t bytes = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &bytes, 0, pixels, rowStride, nullptr))
+        return false;
+    out.resize(bytes);
+    if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, pixels, rowStride, nullptr)) {
+        out.clear();
+        return false;
+    }
+    out.resize(bytes);
+    return true;
+}
+
+}  // namespace plat

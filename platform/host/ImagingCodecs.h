@@ -1,0 +1,26 @@
+// The decoders behind platform/Imaging.h, one per format, and the checks they share. Each
+// decoder fills `out` only on success and never reads outside [data, data + size).
+// Threads: any; no shared state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/Imaging.h"
+
+namespace plat::detail {
+
+bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out);
+bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out);
+bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out);
+
+// Sizes every decoder accepts: 1 to kMaxImageSide on each side. Wide types so that a header's
+// raw field can be checked before it is narrowed.
+constexpr bool ImageSizeAllowed(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
+}
+
+// Sets the size and makes room for width * height pixels (the size must be allowed).
+void AllocateImage(int width, int height, DecodedImage& out);
+
+}  // namespace plat::detail
