@@ -1,0 +1,115 @@
+#include "mcu/FrameAccumulator.h"
+
+#include <cstring>
+#include <new>
+
+#include "platform/Trace.h"
+
+namespace mcu {
+
+namespace {
+
+constexpr int32_t kMarkerLength = 4;
+constexpr uint8_t kStartMarkerByte = 0xCB;
+constexpr uint8_t kEndMarkerByte = 0xBC;
+// FindFrame looks for nothing while this many bytes or fewer are held.
+constexpr int32_t kMinHeldForSearch = 8;
+constexpr int32_t kForNaviHiddenStart = 1;
+
+}  // namespace
+
+bool CFrameAccumulator::Allocate() {
+    if (!m_pFrameBuf) m_pFrameBuf.reset(new (std::nothrow) uint8_t[kFrameBufSize]);
+    m_nFrameWritePos = 0;
+    m_nFrameLen = 0;
+    return m_pFrameBuf != nullptr;
+}
+
+void CFrameAccumulator::Free() {
+    m_pFrameBuf.reset();
+    m_nFrameWritePos = 0;
+    m_nFrameLen = 0;
+}
+
+void CFrameAccumulator::OnSerialData(const uint8_t* bytes, int32_t count) {
+    if (count <= 0 || bytes == nullptr || !m_pFrameBuf) return;
+    NoteFirstData();
+    Append(bytes, count);
+
+    const FrameSpan span = FindFrame();
+    if (!span.found) return;
+    if (!m_flags.m_bPortChecked.load()) NotePortCheck(span);
+    // Without both markers nothing is consumed: the bytes wait for the rest of the frame.
+    if (span.start < 0 || span.end < 0) return;
+
+    const int32_t length = span.end - span.start + 1;
+    // A status frame acts only while status handling is armed; otherwise it is dropped here.
+    if (length != kStatusPayloadLength || m_flags.m_bStatusArmed.load())
+        m_host.DispatchFrame(m_pFrameBuf.get() + span.start, length);
+    ConsumeFrame(span.end + 1 + kMarkerLength);
+}
+
+// In navigation mode 1 the window starts hidden; the first data makes it route a status event.
+void CFrameAccumulator::NoteFirstData() {
+    if (m_host.ForNavi() != kForNaviHiddenStart || m_host.IsShown()) return;
+    bool expected = true;
+    if (m_bFirstData.compare_exchange_strong(expected, false)) m_host.OnFirstData();
+}
+
+void CFrameAccumulator::Append(const uint8_t* bytes, int32_t count) {
+    if (int64_t(m_nFrameLen) + count >= kFrameBufSize) {
+        m_nFrameWritePos = 0;
+        m_nFrameLen = 0;
+    }
+    // A single chunk larger than the whole buffer keeps its newest bytes, where the newest
+    // frame is.
+    if (count > kFrameBufSize) {
+        bytes += count - kFrameBufSize;
+        count = kFrameBufSize;
+    }
+    std::memcpy(m_pFrameBuf.get() + m_nFrameWritePos, bytes, size_t(count));
+    m_nFrameWritePos += count;
+    m_nFrameLen += count;
+}
+
+// The port check waits for a frame of 10 or more payload bytes. The length is taken from the
+// positions as found, -1 included, as the diagnostic trace has always shown it.
+void CFrameAccumulator::NotePortCheck(const FrameSpan& span) {
+    const int32_t length = span.end - span.start + 1;
+    plat::TraceF("1111 %d", length);
+    if (length >= kStatusPayloadLength) {
+        plat::Trace("PortChecking Done");
+        m_flags.m_bPortChecked.store(true);
+    }
+}
+
+int32_t CFrameAccumulator::FindMarkerBackwards(int32_t from, uint8_t markerByte) const {
+    const uint8_t* p = m_pFrameBuf.get();
+    for (int32_t i = from; i >= 0; --i) {
+        if (p[i] == markerByte && p[i + 1] == markerByte && p[i + 2] == markerByte &&
+            p[i + 3] == markerByte)
+            return i;
+    }
+    return -1;
+}
+
+FrameSpan CFrameAccumulator::FindFrame() const {
+    if (!m_pFrameBuf || m_nFrameLen <= kMinHeldForSearch) return {};
+    const int32_t endMarker = FindMarkerBackwards(m_nFrameLen - kMarkerLength, kEndMarkerByte);
+    if (endMarker <= 0) return {true, -1, -1};
+    // The last start marker before the end marker; searching from the end marker itself is
+    // harmless, its bytes are not start bytes.
+    const int32_t startMarker = FindMarkerBackwards(endMarker, kStartMarkerByte);
+    return {true, startMarker >= 0 ? startMarker + kMarkerLength : -1, endMarker - 1};
+}
+
+void CFrameAccumulator::ConsumeFrame(int32_t count) {
+    if (count <= 0) return;
+    const int32_t remaining = count < m_nFrameLen ? m_nFrameLen - count : 0;
+    if (remaining > 0)
+        std::memmove(m_pFrameBuf.get(), m_pFrameBuf.get() + count, size_t(remaining));
+    m_nFrameLen = remaining;
+    m_nFrameWritePos = remaining;
+}
+
+}  // namespace mcu
