@@ -1,0 +1,87 @@
+// Screen frames: a rectangle of the car's display as runs, decoded into the incoming plane,
+// acknowledged, copied into the mirror, then the detectors and the idle rule.
+#include "mcu/Detectors.h"
+#include "mcu/McuMessages.h"
+#include "mcu/RunDecoder.h"
+
+namespace mcu {
+
+namespace {
+
+constexpr int32_t kCarIdleFillsCanvas = 23;  // its idle rule blanks the canvas on a miss
+
+int ReadWord(std::span<const uint8_t> p, size_t at) {
+    return p[at] * 256 + p[at + 1];
+}
+
+ScreenRect ReadRect(std::span<const uint8_t> p) {
+    return {ReadWord(p, 10), ReadWord(p, 12), ReadWord(p, 14), ReadWord(p, 16)};
+}
+
+}  // namespace
+
+void McuMessages::HandleScreenFrame(std::span<const uint8_t> p, McuHostState& hs) {
+    const uint8_t reportedCar = p[3];
+    const bool statusFlag = p[7] != 0;
+    const bool frameIdle = p[8] != 0;
+    m_state.m_nMcuVersion = p[2];
+    if (hs.m_nReset == 0) {
+        // Not installed yet: the window checks the firmware (and applies the car type). One
+        // request at a time, as frames keep coming before the window thread gets to it.
+        if (!m_state.m_bFirmwareCheckPending.exchange(true)) m_host.RequestFirmwareCheck();
+        return;
+    }
+    MarkApplicationRunning();
+    m_display.ClearIncoming();
+    // Too short to hold the rectangle, or a rectangle upside down: nothing more changes.
+    if (p.size() < size_t(kRunsOffset)) return;
+    const ScreenRect rect = ReadRect(p);
+    if (!rect.IsOrdered()) return;
+    // A rectangle beyond pages 0..14 or columns 0..319 fails the decode like a bad run.
+    if (m_display.DecodeIncoming(p, rect) != rect.ByteCount()) return;
+    m_host.SendCommand(5, 6);
+    ChangeCarType(reportedCar, hs);
+    const bool flagChanged = statusFlag != m_state.m_bStatusFlag;
+    m_state.m_bStatusFlag = statusFlag;
+    m_state.m_bMediaScreen = false;
+    m_state.m_bMediaScreen = DetectMediaScreen(CarModelOf(hs));
+    if (m_state.m_bMediaScreen && !hs.m_bShown) m_host.RequestShowPipQuiet(hs.m_nPipPos);
+    if (UpdateMirror(rect)) RefreshAfterUpdate(p, hs, flagChanged);
+    ApplyIdleRule(hs, frameIdle);
+    ApplyPopupDetector(hs);
+}
+
+void McuMessages::RefreshAfterUpdate(std::span<const uint8_t> p, const McuHostState& hs,
+                                     bool flagChanged) {
+    m_state.m_bAuxOn = AuxInVersionByte(hs.m_nCarType) ? p[2] != 0 : DetectAux(CarModelOf(hs));
+    ReportAuxState(hs);
+    if (!hs.m_bShown) return;
+    const bool whole = hs.m_bPip || flagChanged;
+    m_host.Invalidate(whole ? RepaintArea::kWholeWindow : RepaintArea::kStatusRect);
+}
+
+void McuMessages::ApplyIdleRule(const McuHostState& hs, bool frameIdle) {
+    bool idle;
+    {
+        plat::MutexLock lock(m_display.Mutex());
+        idle = IdleByRule(CarModelOf(hs), m_display.Shown(), frameIdle);
+        if (hs.m_nCarType == kCarIdleFillsCanvas && !idle && frameIdle)
+            m_display.FillCanvas(hs.m_crBack);
+    }
+    if (idle == m_state.m_bIdle) return;
+    m_state.m_bIdle = idle;
+    m_host.Invalidate(RepaintArea::kWholeWindow);
+}
+
+void McuMessages::ApplyPopupDetector(const McuHostState& hs) {
+    const bool popup = DetectPopup(CarModelOf(hs));
+    if (!popup) {
+        m_state.m_bPatternPopup = false;
+        return;
+    }
+    if (hs.m_bShown || m_state.m_bPatternPopup) return;
+    m_host.RequestShowPipQuiet(hs.m_nPipPos);
+    m_state.m_bPatternPopup = true;
+}
+
+}  // namespace mcu
