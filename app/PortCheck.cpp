@@ -52,6 +52,6 @@ void RunPortCheck(PortCheck& state, IPortCheckHost& host) {
     } else if (host.TakeApplyCarTypeRequest()) {
         host.ApplySelectedCarType();
     } else {
-        host.CheckFirmwareVersion();
+        host.CheckFirmwareAfterOpen();
     }
 }

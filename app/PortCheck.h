@@ -6,9 +6,15 @@
 // Threads: the window thread only (it is a timer handler).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
-#include "app/TripDlg.h"
+// The port check's state on the trip window.
+struct PortCheck {
+    std::atomic<bool> m_bPortChecked{false};  // also set by the reader thread
+    int32_t m_nPortTries = 0;
+    int32_t m_nPortTryLimit = 15;
+};
 
 class IPortCheckHost {
 public:
@@ -23,8 +29,9 @@ public:
     // Clears the apply request if set and reports whether it was set.
     virtual bool TakeApplyCarTypeRequest() = 0;
     virtual void ApplySelectedCarType() = 0;
-    // Sets the MCU version to 0 and checks it against the expected firmware.
-    virtual void CheckFirmwareVersion() = 0;
+    // Sets the MCU version to 0 and checks it against the expected firmware, which starts the
+    // firmware installation when needed.
+    virtual void CheckFirmwareAfterOpen() = 0;
 };
 
 // One run of timer 25 (the caller has already stopped the timer).

@@ -1,8 +1,7 @@
 #include "app/TripDlg.h"
 
-#include <iterator>
-
 #include "app/DialogTemplates.h"
+#include "mcu/McuCommands.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
@@ -14,8 +13,7 @@ std::atomic<CTripDlg*> g_pTripDlg{nullptr};
 
 namespace {
 
-// One row of the message map: a message (with a command id for WM_COMMAND, or a registered
-// name resolved at start-up) and the handler it goes to.
+// One row of the message map: a message (with a command id for WM_COMMAND) and its handler.
 struct MessageEntry {
     UINT message;
     int commandId;  // WM_COMMAND only; -1 otherwise
@@ -46,10 +44,11 @@ bool IsReaderRequest(UINT message) {
     return message >= kMsgReaderSetTimer && message <= kMsgReaderFirstData;
 }
 
+constexpr DWORD kBaud = 115200;
+
 }  // namespace
 
-CTripDlg::CTripDlg() : Dialog(TripDialogTemplate()) {
-    m_hBufferMutex.Create(u"BUFFER_MUTEX");
+CTripDlg::CTripDlg() : Dialog(TripDialogTemplate()), m_link(*this) {
     m_hCdcMutex.Create(u"CDC_MUTEX");
     m_portCheck.m_bPortChecked = false;
     m_portCheck.m_nPortTries = 0;
@@ -75,24 +74,78 @@ LRESULT CTripDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 bool CTripDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     g_pTripDlg = this;
-    // Status dialog: created by the status-dialog module once it exists.
+    // The status dialog is created here once it exists.
     SetWindowText(GetSafeHwnd(), u"TRIP");
-    m_vis.m_bBlackScreen = false;
-    m_vis.m_bHold = false;
-    m_vis.m_bPipAllowed = true;  // picture-in-picture may show from the start
+    ResetDisplayState();
     SetupSkin();
     CreateFonts();
     BuildFirmwareCatalog();
-    ShowPip(1);
+    if (m_cfg.m_nForNavi == 1)
+        ShowTripWindow(0);
+    else
+        ShowPip(m_cfg.m_nPipPos);
     for (int id : {kIdLogList, kIdInstall, kIdCheck, kIdBit}) ShowControl(id, false);
     FindProcessManager();
+    if (m_cfg.m_nForNavi == 50) NotifyTripShown(0, 1);
     ProvisionDriverPort();
     StartSerial();
     Trace("trip window up");
     return true;
 }
 
+// Start values of the display state, the toggles and the first-data and update flags.
+void CTripDlg::ResetDisplayState() {
+    {
+        MutexLock lock(m_mirror.Mutex());
+        auto shown = m_mirror.ShownForWrite();
+        std::fill(shown.begin(), shown.end(), 0);
+    }
+    m_vehicle.m_bIdle = true;
+    m_vehicle.m_nLastAuxSent = -1;
+    m_vis.m_bBlackScreen = false;
+    m_vis.m_bHold = false;
+    // Picture-in-picture may show from the start; request 1527 (12, 0) can forbid it later.
+    m_vis.m_bPipAllowed = true;
+    m_link.Frames().m_bFirstData = true;
+}
+
+void CTripDlg::SetupSkin() {
+    m_vehicle.m_bStatusArmed = true;
+    m_vehicle.m_bBlank = true;
+    m_vehicle.m_bStatusFlag = false;
+    RunSettingsStep();
+    m_mirror.Create(m_layout.m_crBack, m_layout.m_crText);
+    if (!m_link.Frames().Allocate()) Trace("cannot allocate the frame accumulator");
+}
+
+void CTripDlg::RunSettingsStep() {
+    m_cfg.SetDefaults();
+    m_hu.m_nHuSeries = 0;
+    headunit::LoadConfig(m_cfg, headunit::ConfigFilePath());
+    // The USB driver check and the head-unit platform detection run here once they exist.
+}
+
+// Window initialisation step 15: normal operation opens the port at once; a fresh
+// installation (RESET 0) lets the port check open it and install the firmware.
+void CTripDlg::StartSerial() {
+    m_Serial.SetSink(&m_link);
+    if (m_cfg.m_nReset != 0) {
+        if (m_Serial.Start(m_cfg.m_nPort, kBaud))
+            TraceF("port COM%d open, reader started", m_cfg.m_nPort.load());
+        else
+            TraceF("port COM%d cannot be opened", m_cfg.m_nPort.load());
+        SendCommand(6, 0);
+    } else {
+        StartTimer(kTimerCheckPort, 1000);
+    }
+}
+
 LRESULT CTripDlg::OnDestroyWindow(WPARAM, LPARAM) {
+    NotifyTripEnded(0, 0);
+    if (m_cfg.m_nReset != 0) SaveConfig();
+    m_Serial.Stop();
+    m_Serial.SetSink(nullptr);
+    m_link.Frames().Free();
     Trace("trip window destroyed");
     return 0;
 }
@@ -107,10 +160,18 @@ LRESULT CTripDlg::OnPaintWindow(WPARAM, LPARAM) {
 // Painting covers the whole window, so the background is never erased.
 LRESULT CTripDlg::OnEraseBkgnd(WPARAM, LPARAM) { return 0; }
 
-LRESULT CTripDlg::OnTimerMessage(WPARAM, LPARAM) { return 0; }
-
 LRESULT CTripDlg::OnSecondInstance(WPARAM, LPARAM) {
     Trace("second copy started: showing the trip window");
+    if ((m_hu.m_nHuSeries == 6 && m_cfg.m_nForNavi == 7) || m_cfg.m_nForNavi == 10) return 0;
+    if (m_vis.m_bBlackScreen) {
+        m_vis.m_bBlackScreen = false;
+        StopTimer(kTimerBlackScreen);
+        StopTimer(kTimerAutoHide);
+        const bool wasShown = m_vis.m_bShown;
+        ShowTripWindow(1);
+        if (!wasShown) SendCommand(5, 2);
+        return 0;
+    }
     StopTimer(kTimerAutoHide);
     ShowTripWindow(1);
     return 0;
@@ -121,7 +182,15 @@ LRESULT CTripDlg::OnCommandInstall(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CTripDlg::OnCommandBit(WPARAM, LPARAM) { return 0; }
+// The serial write test: 20 bytes continuing a running counter, written as 20 writes of
+// 1, 2, ..., 20 bytes.
+LRESULT CTripDlg::OnCommandBit(WPARAM, LPARAM) {
+    uint8_t bytes[20];
+    for (uint8_t& b : bytes) b = m_nBitCounter++;
+    for (int n = 1; n <= 20; ++n) m_Serial.Write(bytes, n);
+    return 0;
+}
+
 LRESULT CTripDlg::OnCommandCheck(WPARAM, LPARAM) { return 0; }
 LRESULT CTripDlg::OnHeadUnitRequest(WPARAM, LPARAM) { return 0; }
 LRESULT CTripDlg::OnTouchDown(WPARAM, LPARAM) { return 0; }
@@ -131,6 +200,7 @@ LRESULT CTripDlg::OnDoubleTouch(WPARAM, LPARAM) { return 0; }
 LRESULT CTripDlg::OnBootStatusText(WPARAM, LPARAM) { return 0; }
 LRESULT CTripDlg::OnBootResult(WPARAM, LPARAM) { return 0; }
 
+// Requests of the reader thread, in the order it posted them.
 LRESULT CTripDlg::OnReaderRequest(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case kMsgReaderSetTimer:
@@ -138,6 +208,26 @@ LRESULT CTripDlg::OnReaderRequest(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case kMsgReaderKillTimer:
             StopTimer(wParam);
+            break;
+        case kMsgReaderSaveConfig:
+            SaveConfig();
+            break;
+        case kMsgReaderApplyCarType:
+            ApplySelectedCarType();
+            break;
+        case kMsgReaderCheckFirmware:
+            if (!CheckFirmwareVersion()) ApplySelectedCarType();
+            m_vehicle.m_bFirmwareCheckPending = false;
+            break;
+        case kMsgReaderShowPipQuiet:
+            ShowPipQuiet(int(int32_t(wParam)));
+            break;
+        case kMsgReaderSendKey:
+            SendKey(int32_t(wParam), int32_t(lParam));
+            break;
+        case kMsgReaderFirstData:
+            StartTimer(kTimerRouteStatus, 80);
+            InvalidateRect(GetSafeHwnd(), nullptr, false);
             break;
         default:
             break;
@@ -148,24 +238,50 @@ LRESULT CTripDlg::OnReaderRequest(UINT message, WPARAM wParam, LPARAM lParam) {
 void CTripDlg::StartTimer(uintptr_t id, UINT periodMs) { SetTimer(GetSafeHwnd(), id, periodMs); }
 void CTripDlg::StopTimer(uintptr_t id) { KillTimer(GetSafeHwnd(), id); }
 
-void CTripDlg::ShowTripWindow(int fullScreen) {
-    m_vis.m_bShown = fullScreen != 0;
-    m_vis.m_bPip = false;
-    if (fullScreen)
-        SetWindowPos(GetSafeHwnd(), kHwndTopMost, 0, 0, 800, 480, SWP_SHOWWINDOW);
-    else
-        ShowWindow(GetSafeHwnd(), SW_HIDE);
+void CTripDlg::SaveConfig() {
+    if (!headunit::SaveConfig(m_cfg, headunit::ConfigFilePath())) Trace("settings not saved");
 }
 
-void CTripDlg::ShowPip(int) {
-    m_vis.m_bShown = true;
-    m_vis.m_bPip = true;
-    SetWindowPos(GetSafeHwnd(), kHwndTopMost, 0, 0, 350, 140, SWP_SHOWWINDOW);
+void CTripDlg::ApplySelectedCarType() {
+    headunit::ApplySelectedCarType(m_cfg, m_link, headunit::ConfigFilePath(), *this);
 }
 
-void CTripDlg::SetupSkin() {}
+// The firmware catalogue and update sequence decide this once they exist; until then no
+// update is ever started.
+bool CTripDlg::CheckFirmwareVersion() { return false; }
+
+void CTripDlg::SendCommand(int32_t command, int32_t value) {
+    mcu::SendCommand(m_link, command, value);
+}
+
+void CTripDlg::ShowCarTypeSet(int32_t carType, int32_t carYear) {
+    TraceF("car type %d (year %d) set", carType, carYear);
+}
+
+void CTripDlg::ShowTripWindowForDialog() {
+    SetWindowPos(GetSafeHwnd(), kHwndTop, 0, 0, m_layout.m_nScreenWidth, m_layout.m_nScreenHeight,
+                 SWP_SHOWWINDOW);
+}
+
 void CTripDlg::CreateFonts() {}
 void CTripDlg::BuildFirmwareCatalog() {}
-void CTripDlg::FindProcessManager() { m_hProcMgrWnd = kHwndBroadcast; }
 void CTripDlg::ProvisionDriverPort() {}
-void CTripDlg::StartSerial() {}
+
+// The process-manager window by head-unit model; the broadcast handle when none is found.
+void CTripDlg::FindProcessManager() {
+    const char16_t* title = u"MnsProcMgr";
+    switch (m_hu.m_nHuModel) {
+        case 4: title = u"CONTROLLER"; break;
+        case 5: title = u"MA_SystemManager"; break;
+        case 6: title = u"ProcessManager"; break;
+        default: break;
+    }
+    m_hProcMgrWnd = FindWindow(title);
+    if (!m_hProcMgrWnd) m_hProcMgrWnd = kHwndBroadcast;
+}
+
+void CTripDlg::RouteStatusCode(int32_t code) { TraceF("status code %d", code); }
+void CTripDlg::SendKey(int32_t key, int32_t param) { TraceF("key %d (%d)", key, param); }
+void CTripDlg::NotifyTripShown(int, int) {}
+void CTripDlg::NotifyTripHidden(int, int) {}
+void CTripDlg::NotifyTripEnded(int, int) {}

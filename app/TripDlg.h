@@ -1,18 +1,29 @@
 // CTripDlg: the trip window, a dialog from template 102 titled "TRIP", and the owner of every
-// piece of state for the whole run. Its state is grouped by concern (settings, mirror and
-// vehicle state, visibility, port check, layout, firmware update); the logic of each concern
-// lives in its own module and the window only wires them together.
+// piece of state for the whole run. Its state is grouped by concern (settings, head-unit
+// codes, mirror and vehicle state, visibility, port check, layout); the logic of each concern
+// lives in its own module and the window wires them together:
+//   TripDlg.cpp          start-up order, message map, destruction, hidden controls
+//   TripTimers.cpp       the timer dispatcher, auto-hide and the port check's host
+//   TripVisibility.cpp   full screen, picture-in-picture and hidden
+//   TripMcuLink.cpp      the reader thread's side: frames in, commands out, requests posted
 //
 // Threads: the window thread runs the message map, timers and painting. The serial reader
-// thread calls OnSerialData; everything it asks of the window is posted as a private message
-// (TripIds.h) and carried out here in order.
+// thread calls the MCU link; everything it asks of the window is posted as a private message
+// (TripIds.h) and carried out in OnReaderRequest, in order.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
+#include "app/PortCheck.h"
 #include "app/TripIds.h"
+#include "app/TripMcuLink.h"
+#include "headunit/Config.h"
+#include "headunit/ConfigActions.h"
+#include "mcu/MirrorDisplay.h"
+#include "mcu/SerialPort.h"
+#include "mcu/VehicleState.h"
 #include "platform/Dialog.h"
 #include "platform/Sync.h"
 
@@ -31,14 +42,25 @@ struct TripVisibility {
     std::atomic<bool> m_bHold{false};
 };
 
-// The port check of the shell's timers.
-struct PortCheck {
-    std::atomic<bool> m_bPortChecked{false};  // also set by the reader thread
-    int32_t m_nPortTries = 0;
-    int32_t m_nPortTryLimit = 15;
+// The head unit the program runs on, decided by platform detection.
+struct HeadUnitCodes {
+    std::atomic<int32_t> m_nHuVendor{0};
+    std::atomic<int32_t> m_nHuModel{0};
+    std::atomic<int32_t> m_nHuSeries{0};
 };
 
-class CTripDlg : public plat::Dialog {
+// Layout values of the current skin that the shell and the MCU link read.
+struct TripLayout {
+    int m_nScreenWidth = 800;
+    int m_nScreenHeight = 480;
+    int m_nPipWidth = 350;
+    int m_nPipHeight = 140;
+    plat::Rect m_rcStatus{0, 0, 800, 480};
+    plat::COLORREF m_crBack = 0;
+    plat::COLORREF m_crText = 0xFFFFFF;
+};
+
+class CTripDlg : public plat::Dialog, private IPortCheckHost, private headunit::ICarTypeApplyHost {
 public:
     CTripDlg();
     ~CTripDlg() override;
@@ -65,26 +87,72 @@ public:
     plat::LRESULT OnBootResult(plat::WPARAM, plat::LPARAM);
     plat::LRESULT OnReaderRequest(plat::UINT message, plat::WPARAM, plat::LPARAM);
 
-    // Visibility operations (full screen, picture-in-picture, hidden).
-    void ShowTripWindow(int fullScreen);
-    void ShowPip(int position);
+    // Visibility operations.
+    void ShowTripWindow(int show);
+    void ShowPip(int mode);
+    void ShowPipQuiet(int mode);
 
+    // Settings, saved to the settings file beside the executable.
+    void SaveConfig();
+    void ApplySelectedCarType();
+    bool CheckFirmwareVersion();  // true when it started a firmware update
+    void SendCommand(int32_t command, int32_t value);
+
+    headunit::Config m_cfg;
+    HeadUnitCodes m_hu;
     TripVisibility m_vis;
     PortCheck m_portCheck;
+    TripLayout m_layout;
+    mcu::VehicleState m_vehicle;
+    mcu::MirrorDisplay m_mirror;  // m_Screen and the mirror canvas, under "BUFFER_MUTEX"
+    CSerialPort m_Serial;
+    CTripMcuLink m_link;
 
-    plat::NamedMutex m_hBufferMutex;  // guards the mirrored display and the mirror canvas
-    plat::NamedMutex m_hCdcMutex;     // guards drawing into the window and its surfaces
+    plat::NamedMutex m_hCdcMutex;  // guards drawing into the window and its surfaces
     plat::Hwnd m_hProcMgrWnd;
+    uint8_t m_nBitCounter = 0;  // the serial write test's running byte value
 
 private:
     void StartTimer(uintptr_t id, plat::UINT periodMs);
     void StopTimer(uintptr_t id);
+    void StartAutoHideTimer(bool popup);
 
-    // Start-up steps that later work fills in.
+    // Timer handlers (TripTimers.cpp).
+    void OnAutoHide();
+    void OnRouteStatus();
+    void OnRearmStatus();
+    void OnRefresh();
+    void OnCheckPort();
+    void OnTouchRelease();
+
+    // Start-up steps.
+    void ResetDisplayState();
     void SetupSkin();
+    void RunSettingsStep();
     void CreateFonts();
     void BuildFirmwareCatalog();
     void FindProcessManager();
     void ProvisionDriverPort();
     void StartSerial();
+
+    // Later work fills these in: key routing, notifications and the status dialog.
+    void RouteStatusCode(int32_t code);
+    void SendKey(int32_t key, int32_t param);
+    void NotifyTripShown(int w, int l);
+    void NotifyTripHidden(int w, int l);
+    void NotifyTripEnded(int w, int l);
+
+    // IPortCheckHost
+    bool IsPortOpen() override;
+    bool OpenPort() override;
+    bool StartPort() override;
+    void ClosePort() override;
+    void StartCheckTimer(uint32_t periodMs) override;
+    int32_t Reset() override;
+    int32_t ForNavi() override;
+    bool TakeApplyCarTypeRequest() override;
+    void CheckFirmwareAfterOpen() override;
+    // headunit::ICarTypeApplyHost
+    void ShowCarTypeSet(int32_t carType, int32_t carYear) override;
+    void ShowTripWindowForDialog() override;
 };

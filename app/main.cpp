@@ -6,6 +6,7 @@
 
 #include "app/TripApp.h"
 #include "platform/Host.h"
+#include "platform/Screen.h"
 #include "platform/Serial.h"
 #include "platform/Trace.h"
 
@@ -25,10 +26,20 @@ constexpr const char* kUsage =
     "                      it the registry key HKLM\\Software\\TripHost\\Ports decides\n"
     "  --log FILE          also append trace lines to FILE\n"
     "  --headless          no window on the display, even when one exists\n"
+    "  --screen-size WxH   the head unit's screen, 800x480 (default) or 1024x600; match\n"
+    "                      RES_TYPE of Q9info.txt (1 = 1024x600)\n"
+    "  --screenshot FILE   write the screen to FILE as PNG, --screenshot-after MS after start\n"
+    "                      (default 0: as soon as the program is idle)\n"
+    "  --screenshot-after MS\n"
+    "  --screenshot-dir DIR  write DIR/screen-NNNNNN.png on every change of the screen, at\n"
+    "                      most --screenshot-rate N a second (default 4, 1 to 100)\n"
+    "  --screenshot-rate N\n"
+    "  --screenshot-request FILE  ask the copy running on this desktop to write its screen\n"
+    "                      to FILE as PNG, then end (exit status 0, or 4 when it did not)\n"
     "  -h, --help          show this help\n"
     "\n"
     "exit status: 0 after a normal end, 1 when another copy was running, 2 on bad options,\n"
-    "3 when the host backend could not start.\n";
+    "3 when the host backend (or its screen) could not start.\n";
 
 bool ParsePortMap(const char* text) {
     const char* eq = std::strchr(text, '=');
@@ -49,6 +60,8 @@ int Fail(const char* message, const char* arg) {
 
 int main(int argc, char** argv) {
     plat::HostOptions options = plat::DefaultHostOptions();
+    plat::ScreenOptions screenOptions;
+    std::string screenshotRequest;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -72,13 +85,29 @@ int main(int argc, char** argv) {
             options.logFile = v;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (plat::IsScreenOption(arg)) {
+            const char* v = value();
+            if (!plat::ParseScreenOption(arg, v, screenOptions)) return Fail("bad value", argv[i]);
+        } else if (arg == "--screenshot-request") {
+            const char* v = value();
+            if (!v) return Fail("--screenshot-request needs a file", nullptr);
+            screenshotRequest = v;
         } else {
             return Fail("unknown option", argv[i]);
         }
     }
     if (!plat::InitHost(options)) return 3;
+    if (!screenshotRequest.empty()) {
+        const bool written = plat::RequestScreenshot(screenshotRequest);
+        plat::ShutdownHost();
+        return written ? 0 : 4;
+    }
+    screenOptions.live = !options.headless;
+    plat::HostScreen screen;
+    if (!screen.Start(screenOptions)) return plat::ShutdownHost(), 3;
     CTripApp app;
     app.InitInstance();
+    screen.Stop();
     plat::ShutdownHost();
     return app.FoundRunningCopy() ? 1 : 0;
 }

@@ -33,7 +33,7 @@ struct FakeHost : IPortCheckHost {
         return was;
     }
     void ApplySelectedCarType() override { ++applied; }
-    void CheckFirmwareVersion() override { ++firmwareChecks; }
+    void CheckFirmwareAfterOpen() override { ++firmwareChecks; }
 };
 
 // Runs the check as its timer would: once, then again whenever it re-armed itself.

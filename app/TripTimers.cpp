@@ -1,0 +1,129 @@
+// The timer dispatcher of the trip window and the shell's periodic work: auto-hide, status
+// event pacing, the status-area refresh and the port check. Timers of later work (the
+// firmware update, black screen mode, the head-unit notifications) have their rows here and
+// do nothing yet.
+#include "app/TripDlg.h"
+#include "platform/Trace.h"
+#include "platform/Window.h"
+
+using namespace plat;
+using namespace trip;
+
+namespace {
+
+struct TimerEntry {
+    uintptr_t id;
+    void (CTripDlg::*handler)();
+};
+
+}  // namespace
+
+LRESULT CTripDlg::OnTimerMessage(WPARAM id, LPARAM) {
+    // One row per timer; a timer that runs once stops itself first thing in its handler.
+    static constexpr TimerEntry kTimers[] = {
+        {kTimerAutoHide, &CTripDlg::OnAutoHide},
+        {kTimerTouchRelease, &CTripDlg::OnTouchRelease},
+        {kTimerRouteStatus, &CTripDlg::OnRouteStatus},
+        {kTimerRefresh, &CTripDlg::OnRefresh},
+        {kTimerCheckPort, &CTripDlg::OnCheckPort},
+        {kTimerRearmStatus, &CTripDlg::OnRearmStatus},
+    };
+    for (const TimerEntry& t : kTimers)
+        if (t.id == id) return (this->*t.handler)(), 0;
+    switch (id) {
+        case kTimerGiniState:
+        case kTimerPopupNotify:
+        case kTimerBootProgress:
+        case kTimerWrongFirmware:
+        case kTimerAfterHide:
+            StopTimer(id);
+            break;
+        case kTimerCheckBootloader:
+            Trace("TIMER_CHECK_BOOTLOADER2");
+            StopTimer(id);
+            break;
+        case kTimerBootDownloadDone:
+            Trace("TIMER_BOOT_DOWNLOAD_DONE");
+            StopTimer(id);
+            break;
+        case kTimerWriteFirmware:
+            Trace("TIMER_WRITE_FIRMWARE");
+            StopTimer(id);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+void CTripDlg::OnAutoHide() {
+    StopTimer(kTimerAutoHide);
+    if (m_vis.m_bHold) return;
+    if (m_vis.m_bPip) {
+        if (m_vehicle.m_bMediaScreen) {
+            StartTimer(kTimerAutoHide, 500);
+            Trace("m_IsMadiaReading=true\n");
+            return;
+        }
+        Trace("m_IsMadiaReading=false\n");
+        if (m_vis.m_bBlackScreen)
+            m_vis.m_bPip = false, m_vis.m_bShown = false;
+        else
+            ShowTripWindow(0);
+        return;
+    }
+    m_vis.m_bShown = false;
+    if (m_vis.m_bBlackScreen)
+        m_vis.m_bPip = false;
+    else
+        ShowTripWindow(0);
+    // The touch state is reset here once touch input exists.
+    StartTimer(kTimerAfterHide, 1000);
+    NotifyTripHidden(1, -1);
+    PostMessage(kHwndBroadcast, WM_PAINT, 0, 0);  // the applications below redraw
+}
+
+void CTripDlg::OnTouchRelease() {
+    StopTimer(kTimerTouchRelease);
+    SendCommand(5, 3);
+}
+
+void CTripDlg::OnRouteStatus() {
+    StopTimer(kTimerRouteStatus);
+    m_vehicle.m_bStatusArmed = false;
+    const int32_t code = m_vehicle.m_nStatusCode;
+    RouteStatusCode(code);
+    StartTimer(kTimerRearmStatus, m_cfg.m_nCarType == 16 && code == 7 ? 500 : 10);
+}
+
+void CTripDlg::OnRearmStatus() {
+    StopTimer(kTimerRearmStatus);
+    m_vehicle.m_bStatusArmed = true;
+}
+
+void CTripDlg::OnRefresh() {
+    if (m_vis.m_bPip)
+        InvalidateRect(GetSafeHwnd(), nullptr, false);
+    else
+        InvalidateRect(GetSafeHwnd(), &m_layout.m_rcStatus, false);
+}
+
+void CTripDlg::OnCheckPort() {
+    StopTimer(kTimerCheckPort);
+    RunPortCheck(m_portCheck, *this);
+}
+
+bool CTripDlg::IsPortOpen() { return m_Serial.IsOpen(); }
+bool CTripDlg::OpenPort() { return m_Serial.Open(m_cfg.m_nPort, 115200); }
+bool CTripDlg::StartPort() { return m_Serial.Start(m_cfg.m_nPort, 115200); }
+void CTripDlg::ClosePort() { m_Serial.Close(); }
+void CTripDlg::StartCheckTimer(uint32_t periodMs) { StartTimer(kTimerCheckPort, periodMs); }
+int32_t CTripDlg::Reset() { return m_cfg.m_nReset; }
+int32_t CTripDlg::ForNavi() { return m_cfg.m_nForNavi; }
+
+bool CTripDlg::TakeApplyCarTypeRequest() { return m_cfg.m_bApplyCarTypeRequest.exchange(false); }
+
+void CTripDlg::CheckFirmwareAfterOpen() {
+    m_vehicle.m_nMcuVersion = 0;
+    CheckFirmwareVersion();
+}
