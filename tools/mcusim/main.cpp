@@ -1,0 +1,383 @@
+// mcusim: the simulated MCU on a pty or a serial device. Reads the options, opens the line,
+// then runs the simulator, the script and the interactive keys in one poll loop until quit,
+// the duration, SIGINT or SIGTERM.
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "mcusim/CarNames.h"
+#include "mcusim/McuSim.h"
+#include "mcusim/SimLine.h"
+#include "mcusim/SimScript.h"
+#include "platform/Clock.h"
+
+namespace {
+
+using namespace mcusim;
+
+enum ExitCode { kExitOk = 0, kExitLine = 1, kExitUsage = 2, kExitScript = 3 };
+
+constexpr const char* kUsage =
+    "usage: mcusim (--pty | --device PATH) [options]\n"
+    "\n"
+    "The simulated MCU of the trip computer: mirrors a car's 320x120 trip-computer display as\n"
+    "screen frames, sends key events as status frames and logs every command it receives\n"
+    "(time, command, value, meaning) on stderr.\n"
+    "\n"
+    "line:\n"
+    "  --pty               create a pseudo-terminal and print the path of its other end on\n"
+    "                      stdout (one line); the head unit opens that path\n"
+    "  --pty-link PATH     with --pty, also make PATH a symlink to it (removed at exit)\n"
+    "  --device PATH       use an existing serial device, raw 8N1 at 115,200 baud\n"
+    "\n"
+    "the car:\n"
+    "  --car-type N        car type reported, 0-70 (default 2); with the year it decides where\n"
+    "                      the pop-up, media-screen, AUX and idle marks appear\n"
+    "  --car-year N        model-year variant of the car type (default 0)\n"
+    "  --mcu-type N        MCU type (car type 7 has two pop-up layouts; default 0)\n"
+    "  --version N         firmware version reported, 0-255 (default 10)\n"
+    "  --autostart         send at once instead of waiting for the start command (6, 0)\n"
+    "  --parked            the car stands still: the display's values hold\n"
+    "\n"
+    "scenario:\n"
+    "  --script FILE       run a scenario script (below)\n"
+    "  --duration S        end after S seconds (default: run until quit or a signal)\n"
+    "  --verbose           also log every frame sent\n"
+    "\n"
+    "faults (each on its own):\n"
+    "  --split             cut every frame into pieces at random points, 1-4 ms apart\n"
+    "  --garbage           put 1-16 random bytes before every frame\n"
+    "  --bad-length N      every Nth frame has a wrong length field\n"
+    "  --bad-rect N        every Nth screen frame names a rectangle outside the display\n"
+    "  --cut-short N       every Nth frame stops before its end marker\n"
+    "  --burst N           every Nth display update goes out as several frames in one write,\n"
+    "                      faster than the wire could carry them, the whole display last\n"
+    "  --pace              send no faster than the wire's 11,520 bytes per second\n"
+    "  --seed N            seed of the random choices (default 1)\n"
+    "  --ack-timeout MS    wait for a screen frame's acknowledgement (default 300)\n"
+    "  --max-rects N       rectangles a display change may be sent as (default 4)\n"
+    "\n"
+    "script: one command a line, '#' starts a comment; it runs from the start command (or\n"
+    "at once with --autostart); see tools/mcusim/README.md:\n"
+    "  wait MS | status CODE [STATE] | report | page fuel|range|time|speed|next|prev |\n"
+    "  car TYPE [YEAR] | mcu-type N | version N | flag on|off | popup on|off |\n"
+    "  media on|off | aux on|off | idle on|off | drive on|off | quit\n"
+    "\n"
+    "keys, when stdin is a terminal: 0-9 send status event 0-9, n/p next/previous page,\n"
+    "  u pop-up, m media screen, a AUX, i idle, f status flag (each toggles), r status\n"
+    "  report, q quit, h this list\n"
+    "\n"
+    "exit status: 0 after quit, the duration or SIGINT/SIGTERM; 1 when the line fails;\n"
+    "2 on bad options; 3 when the script cannot be read or parsed.\n";
+
+volatile std::sig_atomic_t g_nStopSignal = 0;
+
+void OnSignal(int signal) {
+    g_nStopSignal = signal;
+}
+
+struct Options {
+    bool pty = false;
+    std::string ptyLink, device, script;
+    double durationS = 0;
+    SimOptions sim;
+    FaultOptions faults;
+};
+
+bool ParseLong(const char* text, long min, long max, long& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 10);
+    return errno == 0 && end != text && *end == 0 && value >= min && value <= max;
+}
+
+// One row per option: its name, whether it takes a value, the number range, and what it sets.
+struct OptionRow {
+    const char* name;
+    bool hasValue;
+    long min, max;  // for numbers; min > max: the value is text
+    void (*apply)(Options&, long, const char*);
+};
+
+const OptionRow kOptions[] = {
+    {"--pty", false, 0, 0, [](Options& o, long, const char*) { o.pty = true; }},
+    {"--pty-link", true, 1, 0, [](Options& o, long, const char* s) { o.ptyLink = s; }},
+    {"--device", true, 1, 0, [](Options& o, long, const char* s) { o.device = s; }},
+    {"--script", true, 1, 0, [](Options& o, long, const char* s) { o.script = s; }},
+    {"--car-type", true, 0, 70,
+     [](Options& o, long n, const char*) { o.sim.car.carType = int(n); }},
+    {"--car-year", true, 0, 255,
+     [](Options& o, long n, const char*) { o.sim.car.carYear = int(n); }},
+    {"--mcu-type", true, 0, 255,
+     [](Options& o, long n, const char*) { o.sim.car.mcuType = int(n); }},
+    {"--version", true, 0, 255,
+     [](Options& o, long n, const char*) { o.sim.version = uint8_t(n); }},
+    {"--parked", false, 0, 0, [](Options& o, long, const char*) { o.sim.parked = true; }},
+    {"--autostart", false, 0, 0, [](Options& o, long, const char*) { o.sim.autoStart = true; }},
+    {"--duration", true, 0, 86400 * 365,
+     [](Options& o, long n, const char*) { o.durationS = double(n); }},
+    {"--verbose", false, 0, 0, [](Options& o, long, const char*) { o.sim.verbose = true; }},
+    {"--split", false, 0, 0, [](Options& o, long, const char*) { o.faults.split = true; }},
+    {"--garbage", false, 0, 0, [](Options& o, long, const char*) { o.faults.garbage = true; }},
+    {"--bad-length", true, 1, 1000000,
+     [](Options& o, long n, const char*) { o.faults.badLengthEvery = int(n); }},
+    {"--bad-rect", true, 1, 1000000,
+     [](Options& o, long n, const char*) { o.faults.badRectEvery = int(n); }},
+    {"--cut-short", true, 1, 1000000,
+     [](Options& o, long n, const char*) { o.faults.cutShortEvery = int(n); }},
+    {"--burst", true, 1, 1000000,
+     [](Options& o, long n, const char*) { o.sim.burstEvery = int(n); }},
+    {"--pace", false, 0, 0, [](Options& o, long, const char*) { o.faults.pace = true; }},
+    {"--seed", true, 0, 0xFFFFFFFFL,
+     [](Options& o, long n, const char*) { o.faults.seed = uint32_t(n); }},
+    {"--ack-timeout", true, 1, 60000,
+     [](Options& o, long n, const char*) { o.sim.ackTimeoutMs = uint32_t(n); }},
+    {"--max-rects", true, 1, 15, [](Options& o, long n, const char*) { o.sim.maxRects = int(n); }},
+};
+
+// Returns -1 to go on, or the exit code to end with.
+int ParseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return kExitOk;
+        }
+        const OptionRow* row = nullptr;
+        for (const OptionRow& r : kOptions)
+            if (arg == r.name) row = &r;
+        if (!row) {
+            std::fprintf(stderr, "mcusim: unknown option %s (see --help)\n", arg.c_str());
+            return kExitUsage;
+        }
+        long number = 0;
+        const char* value = nullptr;
+        if (row->hasValue) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "mcusim: %s needs a value\n", row->name);
+                return kExitUsage;
+            }
+            value = argv[++i];
+            if (row->min <= row->max && !ParseLong(value, row->min, row->max, number)) {
+                std::fprintf(stderr, "mcusim: %s takes a number from %ld to %ld, not '%s'\n",
+                             row->name, row->min, row->max, value);
+                return kExitUsage;
+            }
+        }
+        row->apply(o, number, value);
+    }
+    if (o.pty == !o.device.empty()) {
+        std::fputs("mcusim: give exactly one of --pty and --device (see --help)\n", stderr);
+        return kExitUsage;
+    }
+    if (!o.ptyLink.empty() && !o.pty) {
+        std::fputs("mcusim: --pty-link needs --pty\n", stderr);
+        return kExitUsage;
+    }
+    return -1;
+}
+
+// Keys without Enter and without echo while the simulator runs; restored at exit.
+class CRawKeys {
+public:
+    bool Start() {
+        if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &m_saved) != 0) return false;
+        termios raw = m_saved;
+        raw.c_lflag &= ~tcflag_t(ICANON | ECHO);  // signals (Ctrl-C) stay on
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 0;
+        m_bActive = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+        return m_bActive;
+    }
+    ~CRawKeys() {
+        if (m_bActive) tcsetattr(STDIN_FILENO, TCSANOW, &m_saved);
+    }
+    bool Active() const { return m_bActive; }
+
+private:
+    termios m_saved{};
+    bool m_bActive = false;
+};
+
+constexpr const char* kKeyHelp =
+    "keys: 0-9 status event, n/p page, u pop-up, m media, a AUX, i idle, f flag, r report, "
+    "q quit";
+
+// Returns false when the key asks to quit.
+bool OnKey(char key, CMcuSim& sim) {
+    if (key >= '0' && key <= '9') {
+        sim.QueueStatusEvent(uint8_t(key - '0'));
+        return true;
+    }
+    const struct {
+        char key;
+        Mark mark;
+    } toggles[] = {{'u', Mark::kPopup}, {'m', Mark::kMedia}, {'a', Mark::kAux}, {'i', Mark::kIdle}};
+    for (const auto& t : toggles) {
+        if (key != t.key) continue;
+        sim.SetMark(t.mark, !sim.MarkOn(t.mark));
+        std::fprintf(stderr, "%s mark %s\n", MarkName(t.mark), sim.MarkOn(t.mark) ? "on" : "off");
+        return true;
+    }
+    switch (key) {
+        case 'n':
+            sim.StepPage(1);
+            break;
+        case 'p':
+            sim.StepPage(-1);
+            break;
+        case 'r':
+            sim.QueueStatusReport();
+            break;
+        case 'f': {
+            static bool flag = false;
+            flag = !flag;
+            sim.SetStatusFlag(flag);
+            std::fprintf(stderr, "status flag %s\n", flag ? "on" : "off");
+            break;
+        }
+        case 'q':
+            return false;
+        case 'h':
+        case '?':
+            std::fprintf(stderr, "%s\n", kKeyHelp);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void InstallSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+void LogLine(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+struct Loop {
+    CSimLine& line;
+    CMcuSim& sim;
+    CWireOutput& output;
+    CScriptRunner* script;
+    CRawKeys& keys;
+    uint32_t startTick;
+    uint32_t durationMs;  // 0: no limit
+};
+
+uint32_t WaitFor(const Loop& l, uint32_t now) {
+    uint32_t wait = std::min<uint32_t>(20, l.sim.NextWakeIn());
+    wait = std::min(wait, l.output.NextDueIn(now));
+    if (l.script && l.sim.Started()) wait = std::min(wait, l.script->NextWakeIn());
+    return wait;
+}
+
+// Runs until quit, the duration or a signal; returns the exit code.
+int Run(Loop& l) {
+    uint8_t buffer[4096];
+    const auto write = [&l](const uint8_t* data, size_t n) { return l.line.Write(data, n); };
+    while (!g_nStopSignal) {
+        const uint32_t now = plat::GetTickCount();
+        if (l.durationMs && plat::TicksSince(now, l.startTick) >= l.durationMs) {
+            LogLine("duration reached");
+            return kExitOk;
+        }
+        if (l.script && l.sim.Started() && l.script->Run(l.sim)) {
+            LogLine("script: quit");
+            return kExitOk;
+        }
+        l.sim.Tick();
+        if (!l.output.Flush(now, write)) {
+            std::fprintf(stderr, "mcusim: write failed: %s\n", std::strerror(errno));
+            return kExitLine;
+        }
+        pollfd fds[2] = {{l.line.Fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        const int n = poll(fds, l.keys.Active() ? 2 : 1, int(WaitFor(l, now)));
+        if (n < 0 && errno != EINTR) return kExitLine;
+        if (n <= 0) continue;
+        if (fds[0].revents & POLLIN) {
+            const long got = l.line.Read(buffer, sizeof buffer);
+            if (got < 0) {
+                std::fprintf(stderr, "mcusim: read failed: %s\n", std::strerror(errno));
+                return kExitLine;
+            }
+            l.sim.OnReceived(buffer, size_t(got));
+        }
+        if (l.keys.Active() && (fds[1].revents & POLLIN)) {
+            char key = 0;
+            if (read(STDIN_FILENO, &key, 1) == 1 && !OnKey(key, l.sim)) return kExitOk;
+        }
+    }
+    LogLine(g_nStopSignal == SIGINT ? "SIGINT: ending" : "SIGTERM: ending");
+    return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    const int parsed = ParseOptions(argc, argv, o);
+    if (parsed >= 0) return parsed;
+
+    std::unique_ptr<CScriptRunner> script;
+    if (!o.script.empty()) {
+        std::vector<ScriptStep> steps;
+        std::string error;
+        if (!LoadScript(o.script, steps, error)) {
+            std::fprintf(stderr, "mcusim: %s:%s\n", o.script.c_str(), error.c_str());
+            return kExitScript;
+        }
+        script = std::make_unique<CScriptRunner>(std::move(steps));
+    }
+
+    CSimLine line;
+    std::string error;
+    if (o.pty ? !line.OpenPty(error) : !line.OpenDevice(o.device, error)) {
+        std::fprintf(stderr, "mcusim: %s\n", error.c_str());
+        return kExitLine;
+    }
+    if (o.pty) {
+        std::printf("%s\n", line.PtyPath().c_str());
+        std::fflush(stdout);
+        if (!o.ptyLink.empty()) {
+            unlink(o.ptyLink.c_str());
+            if (symlink(line.PtyPath().c_str(), o.ptyLink.c_str()) != 0) {
+                std::fprintf(stderr, "mcusim: cannot link %s: %s\n", o.ptyLink.c_str(),
+                             std::strerror(errno));
+                return kExitLine;
+            }
+        }
+    }
+    InstallSignals();
+
+    CWireOutput output(o.faults);
+    CMcuSim sim(o.sim, output, LogLine);
+    const CarModel& car = o.sim.car;
+    LogLine("mcusim: car type " + std::to_string(car.carType) + " year " +
+            std::to_string(car.carYear) + " (" + CarName(car.carType, car.carYear) + "), version " +
+            std::to_string(o.sim.version) +
+            (o.sim.autoStart ? ", sending" : ", waiting for the start command"));
+    CRawKeys keys;
+    if (keys.Start()) LogLine(kKeyHelp);
+
+    Loop loop{
+        line, sim, output, script.get(), keys, plat::GetTickCount(), uint32_t(o.durationS * 1000)};
+    const int code = Run(loop);
+    if (!o.ptyLink.empty()) unlink(o.ptyLink.c_str());
+    return code;
+}
