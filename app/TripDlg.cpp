@@ -1,7 +1,12 @@
 #include "app/TripDlg.h"
 
+#include <fstream>
+#include <vector>
+
 #include "app/DialogTemplates.h"
+#include "app/TripOptions.h"
 #include "mcu/McuCommands.h"
+#include "platform/Imaging.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
@@ -146,6 +151,7 @@ LRESULT CTripDlg::OnDestroyWindow(WPARAM, LPARAM) {
     m_Serial.Stop();
     m_Serial.SetSink(nullptr);
     m_link.Frames().Free();
+    if (!GetTripOptions().mirrorPng.empty()) WriteMirrorPng(GetTripOptions().mirrorPng);
     Trace("trip window destroyed");
     return 0;
 }
@@ -261,6 +267,23 @@ void CTripDlg::ShowCarTypeSet(int32_t carType, int32_t carYear) {
 void CTripDlg::ShowTripWindowForDialog() {
     SetWindowPos(GetSafeHwnd(), kHwndTop, 0, 0, m_layout.m_nScreenWidth, m_layout.m_nScreenHeight,
                  SWP_SHOWWINDOW);
+}
+
+// A development aid: the mirror canvas as a PNG file on the host.
+void CTripDlg::WriteMirrorPng(const std::string& hostPath) {
+    MutexLock lock(m_mirror.Mutex());
+    const Surface& canvas = m_mirror.Canvas();
+    if (!canvas.IsValid()) return;
+    // Surfaces leave the fourth byte alone; a picture file wants it opaque.
+    std::vector<uint32_t> pixels(canvas.Pixels(), canvas.Pixels() + canvas.Width() * canvas.Height());
+    for (uint32_t& p : pixels) p |= 0xFF000000u;
+    std::string png;
+    std::ofstream out(hostPath, std::ios::binary);
+    if (EncodePng(pixels.data(), canvas.Width(), canvas.Height(), png) &&
+        out.write(png.data(), std::streamsize(png.size())))
+        TraceF("mirror written to %s", hostPath.c_str());
+    else
+        TraceF("cannot write the mirror to %s", hostPath.c_str());
 }
 
 void CTripDlg::CreateFonts() {}

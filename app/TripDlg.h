@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/PortCheck.h"
 #include "app/TripIds.h"
@@ -134,6 +135,7 @@ private:
     void FindProcessManager();
     void ProvisionDriverPort();
     void StartSerial();
+    void WriteMirrorPng(const std::string& hostPath);
 
     // Later work fills these in: key routing, notifications and the status dialog.
     void RouteStatusCode(int32_t code);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/TripApp.h"
+#include "app/TripOptions.h"
 #include "platform/Host.h"
 #include "platform/Screen.h"
 #include "platform/Serial.h"
@@ -26,14 +27,13 @@ constexpr const char* kUsage =
     "                      it the registry key HKLM\\Software\\TripHost\\Ports decides\n"
     "  --log FILE          also append trace lines to FILE\n"
     "  --headless          no window on the display, even when one exists\n"
-    "  --screen-size WxH   the head unit's screen, 800x480 (default) or 1024x600; match\n"
-    "                      RES_TYPE of Q9info.txt (1 = 1024x600)\n"
-    "  --screenshot FILE   write the screen to FILE as PNG, --screenshot-after MS after start\n"
-    "                      (default 0: as soon as the program is idle)\n"
-    "  --screenshot-after MS\n"
-    "  --screenshot-dir DIR  write DIR/screen-NNNNNN.png on every change of the screen, at\n"
-    "                      most --screenshot-rate N a second (default 4, 1 to 100)\n"
-    "  --screenshot-rate N\n"
+    "  --mirror-png FILE   write the mirrored MCU display to FILE (PNG) when the program ends\n"
+    "  --screen-size WxH   the head unit's screen: 800x480 (default) or 1024x600; match it\n"
+    "                      to RES_TYPE of Q9info.txt (1 = 1024x600)\n"
+    "  --screenshot FILE   write the screen to FILE as PNG once, MS after the start\n"
+    "  --screenshot-after MS  (default 0: as soon as the program is idle)\n"
+    "  --screenshot-dir DIR   write DIR/screen-NNNNNN.png on every change of the screen,\n"
+    "  --screenshot-rate N    at most N a second (default 4, 1 to 100)\n"
     "  --screenshot-request FILE  ask the copy running on this desktop to write its screen\n"
     "                      to FILE as PNG, then end (exit status 0, or 4 when it did not)\n"
     "  -h, --help          show this help\n"
@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
             const char* v = value();
             if (!v) return Fail("--log needs a file", nullptr);
             options.logFile = v;
+        } else if (arg == "--mirror-png") {
+            const char* v = value();
+            if (!v) return Fail("--mirror-png needs a file", nullptr);
+            GetTripOptions().mirrorPng = v;
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (plat::IsScreenOption(arg)) {

@@ -1,0 +1,6 @@
+#include "app/TripOptions.h"
+
+TripOptions& GetTripOptions() {
+    static TripOptions options;
+    return options;
+}
