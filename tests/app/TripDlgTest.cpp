@@ -1,0 +1,124 @@
+// The trip window's start-up order and its handling of the reader thread's requests, on the
+// virtual clock with a temporary device root and no serial device.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/TripDlg.h"
+#include "platform/Clock.h"
+#include "platform/Trace.h"
+#include "platform/Window.h"
+#include "support/TempDeviceRoot.h"
+#include "support/VirtualTime.h"
+
+using namespace plat;
+
+namespace {
+
+class TripDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetTraceSink([this](std::string_view line) { m_traces.emplace_back(line); });
+    }
+    void TearDown() override {
+        m_dlg.reset();
+        SetTraceSink(nullptr);
+    }
+    void WriteSettings(const std::string& text) { m_root.WriteHostFile("Trip/Q9info.txt", text); }
+    void Start() {
+        m_dlg = std::make_unique<CTripDlg>();
+        ASSERT_TRUE(m_dlg->CreateModeless(Hwnd{}));
+    }
+    bool Traced(std::string_view line) const {
+        for (const auto& t : m_traces)
+            if (t == line) return true;
+        return false;
+    }
+
+    VirtualClock m_clock{5000};
+    ScopedClock m_scoped{m_clock};
+    testsupport::TempDeviceRoot m_root;
+    std::vector<std::string> m_traces;
+    std::unique_ptr<CTripDlg> m_dlg;
+};
+
+TEST_F(TripDlgTest, FreshInstallationChecksThePortOneSecondAfterStartUp) {
+    WriteSettings("RESET=0\nPORT=7\n");
+    Start();
+    EXPECT_FALSE(m_dlg->m_Serial.IsOpen());
+    EXPECT_TRUE(IsTimerRunning(m_dlg->GetSafeHwnd(), trip::kTimerCheckPort));
+    testsupport::RunFor(m_clock, 999);
+    EXPECT_FALSE(Traced("TIMER_CHECK_PORT....."));
+    testsupport::RunFor(m_clock, 1);
+    EXPECT_TRUE(Traced("TIMER_CHECK_PORT....."));
+    EXPECT_TRUE(Traced("port open 1 fail"));  // COM7 maps to nothing here
+}
+
+TEST_F(TripDlgTest, StartsAsPictureInPictureAtTheStoredPosition) {
+    WriteSettings("RESET=0\nPIP_POS_X=400\nPIP_POS_Y=300\nPIP_POS=3\n");
+    Start();
+    EXPECT_TRUE(m_dlg->m_vis.m_bShown);
+    EXPECT_TRUE(m_dlg->m_vis.m_bPip);
+    EXPECT_EQ(GetWindowRect(m_dlg->GetSafeHwnd()), (Rect{400, 300, 750, 440}));
+    EXPECT_TRUE(IsTopMost(m_dlg->GetSafeHwnd()));
+    EXPECT_EQ(m_dlg->m_cfg.m_nPipPos, 1);  // kept modulo 2
+    EXPECT_EQ(GetWindowText(m_dlg->GetSafeHwnd()), u"TRIP");
+}
+
+TEST_F(TripDlgTest, NavigationModeOneStartsHidden) {
+    WriteSettings("RESET=0\nFORNAVI=1\n");
+    Start();
+    EXPECT_FALSE(m_dlg->m_vis.m_bShown);
+    EXPECT_FALSE(IsWindowVisible(m_dlg->GetSafeHwnd()));
+}
+
+TEST_F(TripDlgTest, ReaderRequestsRunOnTheWindowThreadInOrder) {
+    WriteSettings("RESET=0\n");
+    Start();
+    // The reader thread asks for a timer, then for it to stop, then for another one.
+    std::thread reader([&] {
+        m_dlg->m_link.RequestSetTimer(mcu::kRouteStatusTimer, 80);
+        m_dlg->m_link.RequestKillTimer(mcu::kRouteStatusTimer);
+        m_dlg->m_link.RequestSetTimer(mcu::kRearmStatusTimer, 100);
+    });
+    reader.join();
+    PumpMessages();
+    EXPECT_FALSE(IsTimerRunning(m_dlg->GetSafeHwnd(), trip::kTimerRouteStatus));
+    EXPECT_TRUE(IsTimerRunning(m_dlg->GetSafeHwnd(), trip::kTimerRearmStatus));
+}
+
+TEST_F(TripDlgTest, StatusEventIsRoutedAfterEightyMsAndRearmedTenMsLater) {
+    WriteSettings("RESET=0\n");
+    Start();
+    m_dlg->m_vehicle.m_nStatusCode = 3;
+    m_dlg->m_link.RequestSetTimer(mcu::kRouteStatusTimer, 80);
+    testsupport::RunFor(m_clock, 80);
+    EXPECT_TRUE(Traced("status code 3"));
+    EXPECT_FALSE(m_dlg->m_vehicle.m_bStatusArmed);
+    testsupport::RunFor(m_clock, 10);
+    EXPECT_TRUE(m_dlg->m_vehicle.m_bStatusArmed);
+}
+
+TEST_F(TripDlgTest, CarTypeReportedByTheMcuIsSavedOnTheWindowThread) {
+    WriteSettings("RESET=1\nCAR_TYPE=13\nPORT=9\n");
+    Start();
+    m_dlg->m_link.SetCarType(4);
+    m_dlg->m_link.RequestSaveConfig();
+    PumpMessages();
+    const std::string saved = m_root.ReadHostFile("Trip/Q9info.txt");
+    EXPECT_EQ(saved.rfind("CAR_TYPE=4\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("RESET=1\n"), std::string::npos);
+}
+
+TEST_F(TripDlgTest, DestructionSavesTheSettingsOnlyWhileResetIsSet) {
+    WriteSettings("RESET=0\nTIMER_TYPE=2\n");
+    Start();
+    m_dlg->m_cfg.m_nTimerType = 3;
+    m_dlg.reset();
+    EXPECT_EQ(m_root.ReadHostFile("Trip/Q9info.txt"), "RESET=0\nTIMER_TYPE=2\n");
+    EXPECT_TRUE(Traced("trip window destroyed"));
+}
+
+}  // namespace
