@@ -71,9 +71,16 @@ public:
     bool SetCommState(const Dcb& dcb);
 
     // Returns as soon as bytes have arrived, with up to `size` of them, or after the read
-    // total time-out with none. False on a device error or when closed.
+    // total time-out with none. False on a device error or when closed (at once, also for a
+    // read in flight when Close is called). A line whose far end has hung up fails with EIO
+    // only after the time-out, so that a caller that retries does not spin.
     bool Read(void* data, DWORD size, DWORD* read);
+    // Blocks until every byte is taken, the write total time-out ends (a short count, still
+    // true) or the device is closed.
     bool Write(const void* data, DWORD size, DWORD* written);
+    // The host errno of the last failure (ENOENT for a name that is not mapped, EBUSY when
+    // the device is open elsewhere, EBADF when closed, EINVAL for a configuration the host
+    // cannot do).
     DWORD LastError() const;
     bool ClearCommError(DWORD* errors);
 
@@ -88,7 +95,8 @@ private:
 
 // The host path a target serial name maps to, or empty when it is not mapped.
 std::string ResolveSerialName(WStringView name);
-// Maps port n to a host path for this process, before the registry mapping.
+// Maps port n to a host path for this process, before the registry mapping; an empty path
+// removes the override.
 void SetSerialOverride(int port, const std::string& hostPath);
 
 }  // namespace plat

@@ -1,0 +1,152 @@
+#include "mcu/SerialPort.h"
+
+#include "platform/Clock.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr plat::DWORD kPurgeAll =
+    plat::PURGE_TXABORT | plat::PURGE_RXABORT | plat::PURGE_TXCLEAR | plat::PURGE_RXCLEAR;
+
+}  // namespace
+
+CSerialPort::CSerialPort() = default;
+
+CSerialPort::~CSerialPort() {
+    // The reader ends within one read time-out of the close; no pause is needed here.
+    Close();
+    m_thread.Join();
+}
+
+plat::WString CSerialPort::FormatDeviceName(int port) {
+    return port <= kLastShortName ? plat::FormatW("COM%d:", port)
+                                  : plat::FormatW("\\\\?\\COM%d:", port);
+}
+
+bool CSerialPort::Open(int port, plat::DWORD baud) {
+    if (m_bOpen) return true;
+    m_strDeviceName = FormatDeviceName(port);
+    m_nPort = port;
+    if (!m_hDevice.Open(m_strDeviceName)) return false;
+    if (!Configure(baud)) {
+        // A device that cannot be configured is released, or it would stay held (and
+        // unopenable, being exclusive) while the port counts as closed.
+        m_hDevice.Close();
+        return false;
+    }
+    m_bOpen = true;
+    return true;
+}
+
+bool CSerialPort::Configure(plat::DWORD baud) {
+    m_hDevice.SetCommMask(plat::EV_RXCHAR);
+    m_hDevice.SetupComm(kQueueSize, kQueueSize);
+    m_hDevice.Purge(kPurgeAll);
+    plat::CommTimeouts timeouts;
+    timeouts.ReadIntervalTimeout = 0;
+    timeouts.ReadTotalTimeoutMultiplier = 0;
+    timeouts.ReadTotalTimeoutConstant = kReadTimeoutMs;
+    timeouts.WriteTotalTimeoutMultiplier = 0;
+    timeouts.WriteTotalTimeoutConstant = 0;
+    m_hDevice.SetCommTimeouts(timeouts);
+
+    // Everything not set here keeps the value the driver reported.
+    plat::Dcb dcb;
+    m_hDevice.GetCommState(dcb);
+    dcb.DCBlength = 28;
+    dcb.BaudRate = baud;
+    dcb.fBinary = true;
+    dcb.fParity = false;
+    dcb.fOutxCtsFlow = false;
+    dcb.fOutxDsrFlow = false;
+    dcb.fDtrControl = 0;  // disabled
+    dcb.fOutX = false;
+    dcb.fInX = false;
+    dcb.fNull = false;
+    dcb.fRtsControl = 0;  // disabled
+    dcb.ByteSize = 8;
+    dcb.Parity = 0;    // none
+    dcb.StopBits = 0;  // one
+    dcb.XonLim = 0;
+    dcb.XoffLim = 0;
+    if (!m_hDevice.SetCommState(dcb)) return false;
+    m_dcb = dcb;
+    return true;
+}
+
+bool CSerialPort::Start(int port, plat::DWORD baud) {
+    if (!Open(port, baud)) return false;
+    {
+        std::lock_guard guard(m_readerLock);
+        if (m_bRunning) return true;  // one reader only
+    }
+    // A reader told to stop may still be finishing its last read.
+    m_thread.Join();
+    m_hExitEvent.Reset();
+    // Set before the thread runs, so that a second Start sees it at once and a clear from
+    // outside is never overwritten by the new thread.
+    m_bRunning = true;
+    if (!m_thread.Start([this] { ReaderThread(); })) {
+        m_bRunning = false;
+        return false;
+    }
+    return true;
+}
+
+void CSerialPort::Close() {
+    m_bOpen = false;
+    m_hDevice.SetCommMask(0);
+    m_hDevice.Purge(kPurgeAll);
+    m_nPort = 0;
+    // Wakes a read in flight; the device lets go of the descriptor once that read has left.
+    m_hDevice.Close();
+}
+
+void CSerialPort::Stop() {
+    Close();
+    plat::Sleep(kStopPauseMs);
+    // Joined rather than waiting for the exit event: the event resets itself on a wait, and a
+    // signal left by an earlier reader must not let Stop return while this one still runs.
+    m_thread.Join();
+}
+
+int CSerialPort::Write(const uint8_t* data, int count) {
+    if (!data || count <= 0) return 0;
+    plat::DWORD written = 0;
+    if (!m_hDevice.Write(data, plat::DWORD(count), &written)) {
+        plat::DWORD errors = 0;
+        m_hDevice.ClearCommError(&errors);
+        return 0;
+    }
+    return int(written);
+}
+
+int CSerialPort::Read(uint8_t* data, int count) {
+    if (!data || count <= 0) return 0;
+    plat::DWORD read = 0;
+    if (!m_hDevice.Read(data, plat::DWORD(count), &read)) return 0;
+    return int(read);
+}
+
+bool CSerialPort::KeepReading() {
+    if (m_bOpen && m_bRunning) return true;
+    // Decided under the lock that Start checks, so that a Start racing with the end of the
+    // loop either keeps this reader going or finds it gone, never a reader about to leave.
+    std::lock_guard guard(m_readerLock);
+    if (m_bOpen && m_bRunning) return true;
+    m_bRunning = false;
+    return false;
+}
+
+void CSerialPort::ReaderThread() {
+    uint8_t buffer[kChunkSize];
+    while (KeepReading()) {
+        plat::Sleep(1);
+        const int count = Read(buffer, m_nChunkSize);
+        // Every count from 1 to the whole buffer is handed on; a full read is data too.
+        ISerialDataSink* sink = m_pSink;
+        if (count > 0 && sink) sink->OnSerialData(buffer, count);
+        plat::Sleep(1);
+    }
+    m_hExitEvent.Set();
+}

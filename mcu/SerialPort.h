@@ -1,0 +1,98 @@
+// CSerialPort: the serial link to the vehicle-interface MCU. Opens and configures the device
+// (raw 8N1, no flow control, reads bounded by a 100 ms time-out), runs one reader thread
+// that hands every chunk it reads to the sink, and offers plain blocking Write and Read to
+// the trip window and the bootloader link.
+//
+// Threads: Open, Start, Close, Stop, SetSink and ClearRunning are called from one
+// controlling thread (the window thread), never from the sink. Write may be called from any
+// thread, also beside another Write; Read from any thread, also while the reader runs (the
+// bytes then go to whichever read takes them). The reader thread calls the sink.
+//
+// Blocking: Read waits up to about 100 ms; Write until the device took the bytes; Stop pauses
+// 500 ms and then joins the reader, which ends within one read time-out after the close
+// (or when the sink returns). Close and ClearRunning never wait.
+//
+// Not here: frame handling (the sink's), retries of failed opens (the port check's).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "mcu/SerialDataSink.h"
+#include "platform/Serial.h"
+#include "platform/Sync.h"
+#include "platform/Types.h"
+
+class CSerialPort {
+public:
+    // Bytes asked for in each read of the reader thread, and the size of its buffer.
+    static constexpr int kChunkSize = 0x4000;
+    // Device queue sizes asked of the driver.
+    static constexpr plat::DWORD kQueueSize = 16384;
+    // Read total time-out: a read returns after about this long when nothing arrived.
+    static constexpr plat::DWORD kReadTimeoutMs = 100;
+    // Pause of Stop between closing the device and waiting for the reader.
+    static constexpr uint32_t kStopPauseMs = 500;
+    // Port numbers above this one take the long device name form.
+    static constexpr int kLastShortName = 15;
+
+    CSerialPort();
+    virtual ~CSerialPort();
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+
+    // "COM%d:" for ports up to 15, "\\?\COM%d:" from 16.
+    static plat::WString FormatDeviceName(int port);
+
+    // Opens and configures the device. True at once, changing nothing, when already open.
+    bool Open(int port, plat::DWORD baud);
+    // Open, then start the reader thread unless one runs already.
+    bool Start(int port, plat::DWORD baud);
+    // Closes the device without waiting; a reader in a read is woken and ends by itself.
+    void Close();
+    // Close, pause 500 ms, then wait for the reader thread to end.
+    void Stop();
+    // The number of bytes the device took, 0 on failure.
+    int Write(const uint8_t* data, int count);
+    // Up to `count` bytes: as soon as some arrived, or 0 after about 100 ms or on failure.
+    // Virtual so that a test can script what the device delivers to the reader thread; a
+    // class that overrides it stops the port in its own destructor.
+    virtual int Read(uint8_t* data, int count);
+
+    // The reader leaves its loop after the read in progress; the device stays open. The
+    // firmware update does this before its own link reads the line.
+    void ClearRunning() { m_bRunning = false; }
+    bool IsRunning() const { return m_bRunning; }
+    bool IsOpen() const { return m_bOpen; }
+
+    // Where the reader hands the bytes; null drops them. The sink must outlive the reader.
+    void SetSink(ISerialDataSink* sink) { m_pSink = sink; }
+
+    int PortNumber() const { return m_nPort; }
+    // The name of the last open (window thread).
+    const plat::WString& DeviceName() const { return m_strDeviceName; }
+    // The configuration last written to the device (window thread).
+    const plat::Dcb& CommState() const { return m_dcb; }
+    // Signalled by the reader thread when it leaves its loop.
+    plat::Event& ExitEvent() { return m_hExitEvent; }
+    // The host error of the device's last failure.
+    plat::DWORD LastError() const { return m_hDevice.LastError(); }
+
+private:
+    bool Configure(plat::DWORD baud);
+    bool KeepReading();
+    void ReaderThread();
+
+    plat::SerialDevice m_hDevice;
+    std::atomic<int32_t> m_nPort{0};
+    std::atomic<bool> m_bOpen{false};
+    std::atomic<bool> m_bRunning{false};
+    plat::Thread m_thread;
+    plat::Event m_hExitEvent;
+    const int m_nChunkSize = kChunkSize;
+    plat::Dcb m_dcb;
+    plat::WString m_strDeviceName;
+    std::atomic<ISerialDataSink*> m_pSink{nullptr};
+    std::mutex m_readerLock;  // the reader's decision to end against Start's check
+};

@@ -1,0 +1,399 @@
+// CSerialPort on real pseudo-terminals: device names, configuration, open and close, the
+// reader thread handing chunks to its sink, and the reader's life around Close, Stop and a
+// cleared running flag.
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mcu/SerialPort.h"
+#include "platform/Clock.h"
+#include "support/ChildProcess.h"
+#include "support/PtyPair.h"
+#include "support/TempDeviceRoot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+using testsupport::PtyPair;
+
+constexpr int kPort = 5;
+constexpr plat::DWORD kBaud = 115200;
+
+std::chrono::milliseconds Since(SteadyClock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start);
+}
+
+// Collects what the reader hands on; optionally holds the reader inside the call until
+// released.
+class RecordingSink : public ISerialDataSink {
+public:
+    void OnSerialData(const uint8_t* data, int count) override {
+        std::unique_lock lock(m_mutex);
+        m_bytes.append(reinterpret_cast<const char*>(data), size_t(count));
+        m_chunks.push_back(count);
+        m_bInside = true;
+        m_cv.notify_all();
+        m_cv.wait(lock, [&] { return !m_bHold; });
+        m_bInside = false;
+    }
+    bool WaitForBytes(size_t count, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(m_mutex);
+        return m_cv.wait_for(lock, timeout, [&] { return m_bytes.size() >= count; });
+    }
+    bool WaitUntilInside(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(m_mutex);
+        return m_cv.wait_for(lock, timeout, [&] { return m_bInside; });
+    }
+    void Hold() {
+        std::lock_guard lock(m_mutex);
+        m_bHold = true;
+    }
+    void Release() {
+        std::lock_guard lock(m_mutex);
+        m_bHold = false;
+        m_cv.notify_all();
+    }
+    std::string Bytes() {
+        std::lock_guard lock(m_mutex);
+        return m_bytes;
+    }
+    std::vector<int> Chunks() {
+        std::lock_guard lock(m_mutex);
+        return m_chunks;
+    }
+    bool Inside() {
+        std::lock_guard lock(m_mutex);
+        return m_bInside;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::string m_bytes;
+    std::vector<int> m_chunks;
+    bool m_bHold = false;
+    bool m_bInside = false;
+};
+
+// A pty mapped as the port, the port and a sink.
+class SerialPortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_pty.Ok());
+        plat::SetSerialOverride(kPort, m_pty.SlavePath());
+        m_port.SetSink(&m_sink);
+    }
+    void TearDown() override {
+        m_sink.Release();
+        m_port.Close();
+        plat::SetSerialOverride(kPort, "");
+    }
+    bool ReaderEnds() {
+        return testsupport::WaitFor([&] { return !m_port.IsRunning(); }, 5s);
+    }
+
+    testsupport::TempDeviceRoot m_root;  // an empty registry: only overrides map ports
+    PtyPair m_pty;
+    RecordingSink m_sink;
+    CSerialPort m_port;  // declared last: destroyed (and its reader joined) first
+};
+
+std::string Pattern(size_t size, unsigned seed) {
+    std::string s(size, '\0');
+    for (size_t i = 0; i < size; ++i) s[i] = char((i * 7 + seed) % 251);
+    return s;
+}
+
+TEST(SerialPortNames, ShortFormUpToFifteenLongFormFromSixteen) {
+    const struct {
+        int port;
+        std::u16string_view name;
+    } cases[] = {
+        {0, u"COM0:"},
+        {1, u"COM1:"},
+        {15, u"COM15:"},
+        {16, u"\\\\?\\COM16:"},
+        {255, u"\\\\?\\COM255:"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CSerialPort::FormatDeviceName(c.port), c.name) << c.port;
+}
+
+TEST_F(SerialPortTest, PortsFifteenAndSixteenOpenByTheirNames) {
+    for (int port : {15, 16}) {
+        SCOPED_TRACE(port);
+        PtyPair pty;
+        ASSERT_TRUE(pty.Ok());
+        plat::SetSerialOverride(port, pty.SlavePath());
+        CSerialPort serial;
+        EXPECT_TRUE(serial.Open(port, kBaud));
+        EXPECT_EQ(serial.DeviceName(), CSerialPort::FormatDeviceName(port));
+        EXPECT_EQ(serial.PortNumber(), port);
+        serial.Close();
+        EXPECT_EQ(serial.PortNumber(), 0);
+        plat::SetSerialOverride(port, "");
+    }
+}
+
+TEST_F(SerialPortTest, OpenConfiguresARaw8N1LineAt115200) {
+    ASSERT_TRUE(m_port.Open(kPort, kBaud));
+    EXPECT_TRUE(m_port.IsOpen());
+    EXPECT_FALSE(m_port.IsRunning());
+
+    termios tio{};
+    ASSERT_TRUE(m_pty.SlaveSettings(tio));
+    EXPECT_EQ(cfgetospeed(&tio), speed_t(B115200));
+    EXPECT_EQ(cfgetispeed(&tio), speed_t(B115200));
+    EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+    EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | INPCK | ICRNL | ISTRIP), 0u);
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(tio.c_oflag & OPOST, 0u);
+
+    const plat::Dcb& dcb = m_port.CommState();
+    EXPECT_EQ(dcb.DCBlength, 28u);
+    EXPECT_EQ(dcb.BaudRate, kBaud);
+    EXPECT_EQ(dcb.ByteSize, 8);
+    EXPECT_EQ(dcb.Parity, 0);
+    EXPECT_EQ(dcb.StopBits, 0);
+    EXPECT_TRUE(dcb.fBinary);
+    EXPECT_FALSE(dcb.fOutxCtsFlow || dcb.fOutxDsrFlow || dcb.fOutX || dcb.fInX || dcb.fParity);
+    EXPECT_EQ(dcb.fDtrControl, 0);
+    EXPECT_EQ(dcb.fRtsControl, 0);
+
+    // Bytes cross unchanged both ways, CR and LF and the XON/XOFF codes included.
+    const std::string frame("\xCA\x0D\x0A\x11\x13\x00\xCF", 7);
+    EXPECT_EQ(m_port.Write(reinterpret_cast<const uint8_t*>(frame.data()), int(frame.size())), 7);
+    EXPECT_EQ(m_pty.Read(frame.size(), 2s), frame);
+    ASSERT_TRUE(m_pty.Write(frame));
+    uint8_t buf[64];
+    std::string got;
+    while (got.size() < frame.size()) {
+        const int n = m_port.Read(buf, sizeof buf);
+        if (n == 0) break;
+        got.append(reinterpret_cast<char*>(buf), size_t(n));
+    }
+    EXPECT_EQ(got, frame);
+}
+
+TEST_F(SerialPortTest, OpenTwiceKeepsTheFirstDevice) {
+    ASSERT_TRUE(m_port.Open(kPort, kBaud));
+    PtyPair other;
+    ASSERT_TRUE(other.Ok());
+    plat::SetSerialOverride(kPort, other.SlavePath());
+    EXPECT_TRUE(m_port.Open(kPort, kBaud));
+    EXPECT_TRUE(m_port.Open(kPort + 1, kBaud));
+    EXPECT_EQ(m_port.PortNumber(), kPort);
+    EXPECT_EQ(m_port.DeviceName(), u"COM5:");
+
+    // Still the first line.
+    const uint8_t ack[] = {0xCA, 0x05, 0x06, 0xCF};
+    EXPECT_EQ(m_port.Write(ack, 4), 4);
+    EXPECT_EQ(m_pty.Read(4, 2s), "\xCA\x05\x06\xCF");
+    EXPECT_EQ(other.Read(1, 200ms), "");
+}
+
+TEST_F(SerialPortTest, FailedOpenLeavesTheDeviceFree) {
+    EXPECT_FALSE(m_port.Open(kPort + 1, kBaud));  // not mapped
+    EXPECT_FALSE(m_port.IsOpen());
+    EXPECT_FALSE(m_port.Start(kPort + 1, kBaud));
+    EXPECT_FALSE(m_port.IsRunning());
+
+    EXPECT_FALSE(m_port.Open(kPort, 12345));  // a rate the line refuses
+    EXPECT_FALSE(m_port.IsOpen());
+    // The refused configuration must not leave the device held (it is not shared).
+    {
+        plat::SerialDevice other;
+        EXPECT_TRUE(other.Open(CSerialPort::FormatDeviceName(kPort))) << other.LastError();
+    }
+    EXPECT_TRUE(m_port.Open(kPort, kBaud)) << m_port.LastError();
+}
+
+TEST_F(SerialPortTest, ReadReturnsNothingAfterAboutTheTimeOut) {
+    ASSERT_TRUE(m_port.Open(kPort, kBaud));
+    uint8_t buf[CSerialPort::kChunkSize];
+    const auto start = SteadyClock::now();
+    EXPECT_EQ(m_port.Read(buf, sizeof buf), 0);
+    EXPECT_GE(Since(start), 50ms);
+    EXPECT_LT(Since(start), 1s);
+}
+
+TEST_F(SerialPortTest, WriteOnAClosedPortReturnsZero) {
+    const uint8_t ack[] = {0xCA, 0x05, 0x06, 0xCF};
+    EXPECT_EQ(m_port.Write(ack, 4), 0);
+    ASSERT_TRUE(m_port.Open(kPort, kBaud));
+    m_port.Close();
+    EXPECT_EQ(m_port.Write(ack, 4), 0);
+    EXPECT_FALSE(m_port.IsOpen());
+}
+
+// A backlog of a whole chunk and a stream of small writes reach the sink complete and in
+// order. A pty holds only part of a chunk, so the writer blocks until the reader runs.
+TEST_F(SerialPortTest, ReaderHandsOnEveryByteInOrder) {
+    ASSERT_TRUE(m_port.Open(kPort, kBaud));
+    std::string sent = Pattern(CSerialPort::kChunkSize, 1);
+    auto backlog = std::async(std::launch::async, [&] { return m_pty.Write(sent); });
+    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(m_port.Start(kPort, kBaud));
+    EXPECT_TRUE(m_port.IsRunning());
+    ASSERT_TRUE(backlog.get());
+    for (int n = 1; n <= 20; ++n) {
+        const std::string piece = Pattern(size_t(n), unsigned(n));
+        ASSERT_TRUE(m_pty.Write(piece));
+        sent += piece;
+    }
+    ASSERT_TRUE(m_sink.WaitForBytes(sent.size(), 10s)) << m_sink.Bytes().size();
+    EXPECT_EQ(m_sink.Bytes(), sent);
+    for (int count : m_sink.Chunks()) {
+        EXPECT_GE(count, 1);
+        EXPECT_LE(count, CSerialPort::kChunkSize);
+    }
+}
+
+// A port whose reads deliver scripted counts, to reach the sizes a pty does not produce in
+// one read.
+class ScriptedPort : public CSerialPort {
+public:
+    explicit ScriptedPort(std::deque<int> counts) : m_counts(std::move(counts)) {}
+    // The reader calls the override: it must end before this object does.
+    ~ScriptedPort() override { Stop(); }
+    int Read(uint8_t* data, int count) override {
+        int n = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_counts.empty()) {
+                n = std::min(m_counts.front(), count);
+                m_counts.pop_front();
+            }
+        }
+        if (n == 0) return CSerialPort::Read(data, count);  // then the line as it is
+        for (int i = 0; i < n; ++i) data[i] = uint8_t(i);
+        return n;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::deque<int> m_counts;
+};
+
+TEST_F(SerialPortTest, FullChunkAndSingleByteAreBothHandedOn) {
+    ScriptedPort port({CSerialPort::kChunkSize, 1, CSerialPort::kChunkSize - 1});
+    port.SetSink(&m_sink);
+    ASSERT_TRUE(port.Start(kPort, kBaud));
+    const size_t total = 2 * CSerialPort::kChunkSize;
+    ASSERT_TRUE(m_sink.WaitForBytes(total, 10s)) << m_sink.Bytes().size();
+    EXPECT_EQ(m_sink.Chunks(),
+              (std::vector<int>{CSerialPort::kChunkSize, 1, CSerialPort::kChunkSize - 1}));
+}
+
+// Close while the reader waits in a read: the reader ends by itself and signals its exit
+// event, and it never reads from a descriptor that a later open was given.
+TEST_F(SerialPortTest, CloseEndsTheReaderWithoutTouchingReusedDescriptors) {
+    ASSERT_TRUE(m_port.Start(kPort, kBaud));
+    std::this_thread::sleep_for(50ms);  // the reader is inside a read (nothing arrives)
+    m_port.Close();
+    EXPECT_FALSE(m_port.IsOpen());
+
+    // New descriptors take the lowest free numbers, the ones a premature close would free.
+    int pipes[4][2];
+    for (auto& p : pipes) {
+        ASSERT_EQ(::pipe(p), 0);
+        ASSERT_EQ(::write(p[1], "XYZ", 3), 3);
+    }
+    EXPECT_TRUE(m_port.ExitEvent().Wait(5000));
+    EXPECT_TRUE(ReaderEnds());
+    m_port.Stop();
+
+    EXPECT_EQ(m_sink.Bytes(), "");
+    for (auto& p : pipes) {
+        char buf[8];
+        EXPECT_EQ(::read(p[0], buf, sizeof buf), 3);
+        ::close(p[0]);
+        ::close(p[1]);
+    }
+}
+
+TEST_F(SerialPortTest, StopReturnsAfterThePauseWhenNoReaderWasStarted) {
+    plat::VirtualClock clock;
+    plat::ScopedClock scoped(clock);
+    m_port.Stop();  // never opened
+    EXPECT_EQ(clock.TotalSlept(), CSerialPort::kStopPauseMs);
+
+    ASSERT_TRUE(m_port.Open(kPort, kBaud));
+    m_port.Stop();
+    EXPECT_FALSE(m_port.IsOpen());
+    EXPECT_EQ(clock.TotalSlept(), 2 * CSerialPort::kStopPauseMs);
+    EXPECT_TRUE(m_port.Open(kPort, kBaud));  // released
+}
+
+// A second Start while the reader runs adds no reader; after the running flag is cleared
+// from outside the port stays open for another reader of the line, and Start brings the
+// reader back.
+TEST_F(SerialPortTest, OneReaderAtATime) {
+    ASSERT_TRUE(m_port.Start(kPort, kBaud));
+    ASSERT_TRUE(m_port.Start(kPort, kBaud));
+    m_port.ClearRunning();
+    EXPECT_TRUE(m_port.ExitEvent().Wait(5000));
+    ASSERT_TRUE(ReaderEnds());
+    EXPECT_TRUE(m_port.IsOpen());
+
+    // Nobody else reads the line now: everything goes to an explicit Read.
+    ASSERT_TRUE(m_pty.Write("boot"));
+    std::string got;
+    uint8_t buf[64];
+    const auto start = SteadyClock::now();
+    while (got.size() < 4 && Since(start) < 5s) {
+        const int n = m_port.Read(buf, sizeof buf);
+        got.append(reinterpret_cast<char*>(buf), size_t(n));
+    }
+    EXPECT_EQ(got, "boot");
+    EXPECT_EQ(m_sink.Bytes(), "");
+
+    ASSERT_TRUE(m_port.Start(kPort, kBaud));
+    ASSERT_TRUE(m_pty.Write("back"));
+    EXPECT_TRUE(m_sink.WaitForBytes(4, 5s));
+    EXPECT_EQ(m_sink.Bytes(), "back");
+}
+
+// Stop returns only once the reader has ended, even when an earlier reader left its exit
+// event signalled and the present one is held up inside the sink.
+TEST_F(SerialPortTest, StopWaitsForTheReaderItself) {
+    plat::VirtualClock clock;  // Stop's pause takes no real time
+    plat::ScopedClock scoped(clock);
+    ASSERT_TRUE(m_port.Start(kPort, kBaud));
+    m_port.Close();
+    ASSERT_TRUE(ReaderEnds());  // its exit event stays signalled; nobody waited
+
+    m_sink.Hold();
+    ASSERT_TRUE(m_port.Start(kPort, kBaud));
+    ASSERT_TRUE(m_pty.Write("x"));
+    ASSERT_TRUE(m_sink.WaitUntilInside(5s));
+
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> sinkWasInsideAtReturn{true};
+    std::thread stopper([&] {
+        m_port.Stop();
+        sinkWasInsideAtReturn = m_sink.Inside();
+        stopped = true;
+    });
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(stopped);
+    m_sink.Release();
+    stopper.join();
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(sinkWasInsideAtReturn);
+    EXPECT_FALSE(m_port.IsRunning());
+}
+
+}  // namespace
