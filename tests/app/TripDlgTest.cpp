@@ -8,8 +8,10 @@
 
 #include "app/TripDlg.h"
 #include "platform/Clock.h"
+#include "platform/Serial.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
+#include "support/PtyPair.h"
 #include "support/TempDeviceRoot.h"
 #include "support/VirtualTime.h"
 
@@ -119,6 +121,29 @@ TEST_F(TripDlgTest, DestructionSavesTheSettingsOnlyWhileResetIsSet) {
     m_dlg.reset();
     EXPECT_EQ(m_root.ReadHostFile("Trip/Q9info.txt"), "RESET=0\nTIMER_TYPE=2\n");
     EXPECT_TRUE(Traced("trip window destroyed"));
+}
+
+// The hidden "bit" button: 20 bytes continuing a running counter, written as 20 writes of
+// 1 to 20 bytes; a second press continues where the first stopped.
+TEST_F(TripDlgTest, SerialWriteTestContinuesItsCounter) {
+    testsupport::PtyPair pty;
+    ASSERT_TRUE(pty.Ok());
+    SetSerialOverride(3, pty.SlavePath());
+    WriteSettings("RESET=1\nPORT=3\n");
+    Start();
+    ASSERT_TRUE(m_dlg->m_Serial.IsOpen());
+    EXPECT_EQ(pty.Read(4, std::chrono::seconds(2)), std::string("\xCA\x06\x00\xCF", 4));  // start
+    m_dlg->m_Serial.SetSink(nullptr);  // nothing here reads frames
+    for (int press = 0; press < 2; ++press) {
+        SendMessage(m_dlg->GetSafeHwnd(), WM_COMMAND, trip::kIdBit, 0);
+        const std::string got = pty.Read(210, std::chrono::seconds(2));
+        ASSERT_EQ(got.size(), 210u);
+        size_t at = 0;
+        for (int n = 1; n <= 20; ++n)
+            for (int k = 0; k < n; ++k, ++at)
+                EXPECT_EQ(uint8_t(got[at]), uint8_t(press * 20 + k)) << "write " << n;
+    }
+    SetSerialOverride(3, "");
 }
 
 }  // namespace
