@@ -6,8 +6,18 @@
 namespace plat {
 
 namespace {
+
 constexpr int kMaxSide = 8192;
+
+// The source column of each destination column of a stretch. Kept per thread and only ever
+// grown, so that repeated stretches (every paint) allocate nothing.
+std::vector<int>& ColumnMap(size_t count) {
+    thread_local std::vector<int> map;
+    if (map.size() < count) map.resize(count);
+    return map;
 }
+
+}  // namespace
 
 bool Surface::Create(int width, int height, COLORREF fill) {
     Release();
@@ -53,26 +63,53 @@ void Surface::BitBlt(int x, int y, int w, int h, const Surface& src, int sx, int
 
 void Surface::StretchBlt(const Rect& dst, const Surface& src, const Rect& srcRect,
                          COLORREF outside) {
+    StretchBlt(dst, src, srcRect, outside, Bounds());
+}
+
+void Surface::StretchBlt(const Rect& dst, const Surface& src, const Rect& srcRect,
+                         COLORREF outside, const Rect& clip) {
     if (dst.IsEmpty() || srcRect.IsEmpty() || !IsValid()) return;
-    const Rect clipped = Intersect(dst, Bounds());
-    if (clipped.IsEmpty()) return;
+    const Rect out = Intersect(Intersect(dst, clip), Bounds());
+    if (out.IsEmpty()) return;
     const uint32_t outsidePixel = PixelFromColor(outside);
     const int64_t dw = dst.Width(), dh = dst.Height();
     const int64_t sw = srcRect.Width(), sh = srcRect.Height();
+    const int width = out.Width();
+    const int srcWidth = src.IsValid() ? src.Width() : 0;
+    const int srcHeight = src.IsValid() ? src.Height() : 0;
     // Nearest neighbour: destination pixel i samples source pixel floor(i * sw / dw), the
-    // target's default stretch mode, so the enlarged picture keeps hard pixel edges.
-    std::vector<int> srcX(size_t(clipped.Width()));
-    for (int x = clipped.left; x < clipped.right; ++x)
-        srcX[size_t(x - clipped.left)] = int(srcRect.left + (int64_t(x - dst.left) * sw) / dw);
-    for (int y = clipped.top; y < clipped.bottom; ++y) {
-        const int sy = int(srcRect.top + (int64_t(y - dst.top) * sh) / dh);
-        uint32_t* out = Row(y);
-        const bool rowInside = src.IsValid() && sy >= 0 && sy < src.Height();
-        const uint32_t* in = rowInside ? src.Row(sy) : nullptr;
-        for (int x = clipped.left; x < clipped.right; ++x) {
-            const int sx = srcX[size_t(x - clipped.left)];
-            out[x] = rowInside && sx >= 0 && sx < src.Width() ? in[sx] : outsidePixel;
+    // target's default stretch mode, so the enlarged picture keeps hard pixel edges. The
+    // source columns grow with the destination columns, so the ones inside the source are
+    // one run [first, last); the columns before and after it read as `outside`.
+    std::vector<int>& srcX = ColumnMap(size_t(width));
+    int first = width, last = 0;
+    for (int i = 0; i < width; ++i) {
+        const int64_t sx = srcRect.left + (int64_t(out.left + i - dst.left) * sw) / dw;
+        srcX[size_t(i)] = int(sx);
+        if (sx >= 0 && sx < srcWidth) {
+            first = std::min(first, i);
+            last = i + 1;
         }
+    }
+    if (first >= last) first = last = width;
+    int64_t previousSy = -1;
+    for (int y = out.top; y < out.bottom; ++y) {
+        const int64_t sy = srcRect.top + (int64_t(y - dst.top) * sh) / dh;
+        uint32_t* row = Row(y) + out.left;
+        // An enlarged row repeats the one above it: copy it instead of sampling again.
+        if (y > out.top && sy == previousSy && &src != this) {
+            std::memcpy(row, Row(y - 1) + out.left, size_t(width) * 4);
+            continue;
+        }
+        previousSy = sy;
+        if (sy < 0 || sy >= srcHeight) {
+            std::fill(row, row + width, outsidePixel);
+            continue;
+        }
+        const uint32_t* in = src.Row(int(sy));
+        std::fill(row, row + first, outsidePixel);
+        for (int i = first; i < last; ++i) row[i] = in[srcX[size_t(i)]];
+        std::fill(row + last, row + width, outsidePixel);
     }
 }
 

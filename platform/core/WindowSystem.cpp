@@ -43,6 +43,8 @@ Hwnd WindowSystem::Add(Window* obj, const Window::CreateParams& params) {
     rec.visible = params.visible;
     rec.topMost = params.topMost;
     rec.owner = params.owner;
+    // A window that starts visible is painted like one that is shown later.
+    if (rec.visible) rec.invalid = {0, 0, rec.rect.Width(), rec.rect.Height()}, rec.erase = true;
     QueueOf(rec.thread);
     m_zOrder.push_back(id);
     Raise(id, true);
@@ -251,11 +253,28 @@ bool WindowSystem::NextTimerDue(uint32_t& due) {
     return any;
 }
 
+void WindowSystem::SetIdleHook(ThreadId thread, IdleHook hook) {
+    std::lock_guard lock(m_mutex);
+    m_idleThread = hook ? thread : 0;
+    m_pIdleHook = hook ? std::make_shared<IdleHook>(std::move(hook)) : nullptr;
+}
+
+// Runs the idle hook when it belongs to the calling thread; the longest wait it allows.
+uint32_t WindowSystem::RunIdleHook() {
+    std::shared_ptr<IdleHook> hook;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_idleThread == CurrentThreadId()) hook = m_pIdleHook;
+    }
+    return hook ? (*hook)() : UINT32_MAX;
+}
+
 // Blocks until the calling thread has something to do: a message, a paint, a due timer.
 bool WindowSystem::WaitMessage() {
     for (;;) {
         Msg probe;
         if (Peek(probe, false)) return true;
+        const uint32_t idleWait = RunIdleHook();
         uint32_t due = 0;
         const bool hasTimer = NextTimerDue(due);
         std::unique_lock lock(m_mutex);
@@ -267,6 +286,7 @@ bool WindowSystem::WaitMessage() {
             wait = std::chrono::milliseconds(std::max(left, 0));
         }
         if (!IsRealClock()) wait = std::min(wait, kVirtualPoll);
+        if (idleWait != UINT32_MAX) wait = std::min(wait, std::chrono::milliseconds(idleWait));
         q.cv.wait_for(lock, wait);
     }
 }

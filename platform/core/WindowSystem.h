@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -77,6 +78,13 @@ public:
     void PostQuit(int code);
     bool NextTimerDue(uint32_t& due);
 
+    // A function run on one thread each time that thread has nothing to dispatch and is about
+    // to wait (the host screen composes there, on the thread that owns the windows). It
+    // returns how long, in ms, the thread may then wait at most before running it again. One
+    // hook at a time; an empty function removes it. Run without the table lock held.
+    using IdleHook = std::function<uint32_t()>;
+    void SetIdleHook(ThreadId thread, IdleHook hook);
+
     // Everything below takes the table lock itself.
     template <typename F>
     auto WithWindow(Hwnd hwnd, F&& f) -> decltype(f(std::declval<WindowRec&>())) {
@@ -107,10 +115,13 @@ private:
     bool DispatchOneSent(std::unique_lock<std::mutex>& lock);
     bool TakeDueTimer(Msg& msg, const uint32_t* horizon);  // lock held
     bool TakePaint(Msg& msg);     // lock held
+    uint32_t RunIdleHook();       // lock not held
 
     std::map<ThreadId, ThreadQueue> m_queues;
     std::vector<uint32_t> m_zOrder;  // bottom to top
     uint32_t m_nNextId = 0x100;
+    ThreadId m_idleThread = 0;
+    std::shared_ptr<IdleHook> m_pIdleHook;
 };
 
 // Called by the host backend once at start-up so that messages from other processes reach

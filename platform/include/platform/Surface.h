@@ -45,8 +45,13 @@ public:
     // Source copy of w x h pixels from (sx, sy) of `src` to (x, y).
     void BitBlt(int x, int y, int w, int h, const Surface& src, int sx, int sy);
     // Nearest-neighbour stretch of `srcRect` of `src` into `dst`. Source pixels outside `src`
-    // read as `outside`. An empty source or destination draws nothing.
+    // read as `outside`. An empty source or destination draws nothing. The overload with
+    // `clip` writes only the pixels of `dst` inside `clip`, exactly as the full stretch would
+    // (a paint of an invalid rectangle). Neither allocates once a thread has stretched to the
+    // widest destination it uses.
     void StretchBlt(const Rect& dst, const Surface& src, const Rect& srcRect, COLORREF outside);
+    void StretchBlt(const Rect& dst, const Surface& src, const Rect& srcRect, COLORREF outside,
+                    const Rect& clip);
 
 private:
     int m_nWidth = 0, m_nHeight = 0;

@@ -1,0 +1,172 @@
+// FreeType behind plat::Font: sized faces shared through a cache, glyphs rendered once.
+#include "host/FontEngine.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "platform/Text.h"
+#include "platform/Trace.h"
+
+namespace plat::detail {
+
+namespace {
+
+// Fonts made but no longer used stay cached up to this many (a paint may make and drop a font
+// every half second); glyphs per font likewise, then the font starts a new cache.
+constexpr size_t kMaxIdleFonts = 32;
+constexpr size_t kMaxGlyphs = 4096;
+constexpr int kDefaultHeight = 16;
+
+// Re-entrant: dropping a cached font runs its destructor, which takes the lock again.
+std::recursive_mutex& EngineLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+FT_Library Library() {
+    static FT_Library library = [] {
+        FT_Library lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0) Trace("FreeType cannot start");
+        return lib;
+    }();
+    return library;
+}
+
+using FontKey = std::tuple<std::string, int, int, bool>;  // file, index, height, embolden
+
+std::map<FontKey, std::shared_ptr<FontInstance>>& FontCache() {
+    static std::map<FontKey, std::shared_ptr<FontInstance>> cache;
+    return cache;
+}
+
+void DropIdleFonts() {
+    auto& cache = FontCache();
+    if (cache.size() <= kMaxIdleFonts) return;
+    std::erase_if(cache, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
+// Line metrics the way the target's font mapper sizes a face: a positive height is the cell
+// (the Windows ascent plus descent of the face), a negative one the em.
+bool SizeFace(FT_Face face, int height, TextMetrics& metrics) {
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return false;
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    double ascent = face->ascender, descent = -face->descender;
+    if (os2 && os2->usWinAscent + os2->usWinDescent > 0)
+        ascent = os2->usWinAscent, descent = os2->usWinDescent;
+    if (ascent + descent <= 0) return false;
+    const double units = face->units_per_EM;
+    const int cell = height == 0 ? kDefaultHeight : height;
+    const double em = cell > 0 ? cell * units / (ascent + descent) : -cell;
+    if (FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(em * 64)), 72, 72) != 0) return false;
+    metrics.ascent = int(std::lround(ascent * em / units));
+    metrics.height = cell > 0 ? cell : int(std::lround((ascent + descent) * em / units));
+    metrics.descent = metrics.height - metrics.ascent;
+    return true;
+}
+
+std::shared_ptr<const Glyph> Render(FT_Face face, char32_t cp, bool embolden) {
+    auto glyph = std::make_shared<Glyph>();
+    const FT_UInt index = FT_Get_Char_Index(face, cp);
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) return glyph;
+    FT_GlyphSlot slot = face->glyph;
+    if (embolden) FT_GlyphSlot_Embolden(slot);
+    glyph->advance = int((slot->advance.x + 32) >> 6);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
+    const FT_Bitmap& bm = slot->bitmap;
+    glyph->left = slot->bitmap_left;
+    glyph->top = slot->bitmap_top;
+    glyph->width = int(bm.width);
+    glyph->rows = int(bm.rows);
+    glyph->coverage.resize(size_t(glyph->width) * size_t(glyph->rows));
+    for (int y = 0; y < glyph->rows; ++y) {
+        const uint8_t* src = bm.buffer + ptrdiff_t(y) * bm.pitch;
+        uint8_t* dst = glyph->coverage.data() + size_t(y) * size_t(glyph->width);
+        for (int x = 0; x < glyph->width; ++x) {
+            if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+                dst[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+            else
+                dst[x] = src[x];
+        }
+    }
+    return glyph;
+}
+
+}  // namespace
+
+FontInstance::~FontInstance() {
+    std::lock_guard lock(EngineLock());
+    if (ftFace) FT_Done_Face(static_cast<FT_Face>(ftFace));
+}
+
+std::shared_ptr<const FontInstance> OpenFont(WStringView face, int height, int weight) {
+    std::lock_guard lock(EngineLock());
+    if (!Library()) return nullptr;
+    const bool wantBold = weight >= FW_SEMIBOLD;
+    const FontFile file = ResolveFace(face, wantBold);
+    if (file.path.empty()) return nullptr;
+    const bool embolden = wantBold && !file.bold;
+    const FontKey key{file.path, file.index, height, embolden};
+    auto& cache = FontCache();
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    FT_Face ftFace = nullptr;
+    if (FT_New_Face(Library(), file.path.c_str(), file.index, &ftFace) != 0) {
+        TraceF("cannot open the font file %s", file.path.c_str());
+        return nullptr;
+    }
+    auto font = std::make_shared<FontInstance>();
+    font->ftFace = ftFace;
+    font->embolden = embolden;
+    if (!SizeFace(ftFace, height, font->metrics)) {
+        TraceF("the font file %s cannot be sized to %d pixels", file.path.c_str(), height);
+        return nullptr;
+    }
+    DropIdleFonts();
+    cache.emplace(key, font);
+    return font;
+}
+
+std::vector<std::shared_ptr<const Glyph>> GlyphsOf(const FontInstance& font,
+                                                   std::u32string_view text) {
+    std::vector<std::shared_ptr<const Glyph>> out;
+    out.reserve(text.size());
+    std::lock_guard lock(EngineLock());
+    for (char32_t cp : text) {
+        if (cp < 0x20 || cp == 0x7F) continue;
+        auto it = font.glyphs.find(cp);
+        if (it == font.glyphs.end()) {
+            if (font.glyphs.size() >= kMaxGlyphs) font.glyphs.clear();
+            it = font.glyphs
+                     .emplace(cp, Render(static_cast<FT_Face>(font.ftFace), cp, font.embolden))
+                     .first;
+        }
+        out.push_back(it->second);
+    }
+    return out;
+}
+
+std::u32string CodePoints(WStringView text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            out.push_back(0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            out.push_back(0xFFFD);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace plat::detail

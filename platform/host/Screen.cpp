@@ -1,0 +1,218 @@
+// The host screen: composition on the window thread, its hidden window for pointer events and
+// screenshot requests, the screenshot options and the live window.
+#include "platform/Screen.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "core/WindowSystem.h"
+#include "host/ScreenCompose.h"
+#include "host/ScreenInput.h"
+#include "host/ScreenLive.h"
+#include "host/ScreenShots.h"
+#include "platform/Clock.h"
+#include "platform/Trace.h"
+#include "platform/Window.h"
+
+namespace plat {
+
+using namespace detail;
+
+namespace {
+// Composition at idle time is limited to this period; a burst of messages is composed once.
+constexpr uint32_t kComposeIntervalMs = 10;
+std::atomic<bool> g_bScreenStarted{false};
+
+bool IsScreenSize(int w, int h) {
+    return (w == 800 && h == 480) || (w == 1024 && h == 600);
+}
+
+// The background takes a moment to draw and never changes: drawn once per size.
+const Surface& BackgroundOf(int w, int h) {
+    static std::mutex mutex;
+    static std::map<std::pair<int, int>, Surface> drawn;
+    std::lock_guard lock(mutex);
+    auto [it, added] = drawn.try_emplace({w, h});
+    if (added) {
+        it->second.Create(w, h);
+        DrawHeadUnitBackground(it->second);
+    }
+    return it->second;
+}
+}  // namespace
+
+// The screen's own hidden window: pointer events from the live window arrive here on the
+// window thread, and so do screenshot requests from other programs.
+class ScreenWindow : public Window {
+public:
+    explicit ScreenWindow(HostScreen::Impl& screen) : m_screen(screen) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    HostScreen::Impl& m_screen;
+};
+
+struct HostScreen::Impl {
+    ScreenOptions options;
+    Surface background, picture, scratch;
+    ThreadId thread = 0;
+    ScreenWindow window{*this};
+    PointerRouter router;
+    ShotFolder folder;
+    LiveWindow live;
+    UINT screenshotMessage = 0;
+    uint32_t startTick = 0, lastCompose = 0;
+    bool composed = false, timedShotDone = false, started = false;
+
+    bool Compose() {
+        ComposeWindows(scratch, background);
+        const bool changed =
+            !composed || std::memcmp(scratch.Pixels(), picture.Pixels(), picture.ByteSize()) != 0;
+        std::swap(scratch, picture);
+        composed = true;
+        lastCompose = GetTickCount();
+        if (changed) {
+            if (live.IsRunning()) live.Present(picture);
+            folder.Offer(picture, lastCompose);
+        }
+        return changed;
+    }
+
+    bool WriteShot(const std::string& path) {
+        Compose();
+        const bool ok = WritePngFile(picture, path);
+        TraceF(ok ? "screenshot written to %s" : "screenshot to %s failed", path.c_str());
+        return ok;
+    }
+
+    uint32_t TimedShot(uint32_t now) {
+        if (options.screenshotFile.empty() || timedShotDone) return UINT32_MAX;
+        const uint32_t since = TicksSince(now, startTick);
+        if (since < options.screenshotAfterMs) return options.screenshotAfterMs - since;
+        timedShotDone = true;
+        WriteShot(options.screenshotFile);
+        return UINT32_MAX;
+    }
+
+    uint32_t Idle() {
+        const uint32_t now = GetTickCount();
+        uint32_t wait = UINT32_MAX;
+        const uint32_t since = TicksSince(now, lastCompose);
+        if (!composed || since >= kComposeIntervalMs)
+            Compose();
+        else
+            wait = kComposeIntervalMs - since;
+        wait = std::min(wait, TimedShot(now));
+        return std::min(wait, folder.Flush(picture, now));
+    }
+
+    LRESULT AnswerRequest(uint32_t pid) {
+        const std::string path = TakeRequest(pid);
+        return !path.empty() && WriteShot(path) ? 1 : 0;
+    }
+};
+
+LRESULT ScreenWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kMsgPointer) {
+        PointerAction action;
+        int clicks = 0;
+        UnpackPointer(wParam, action, clicks);
+        m_screen.router.Handle(action, LoWordSigned(lParam), HiWordSigned(lParam), clicks);
+        return 0;
+    }
+    if (m_screen.screenshotMessage && message == m_screen.screenshotMessage)
+        return m_screen.AnswerRequest(uint32_t(wParam));
+    return DefWindowProc(message, wParam, lParam);
+}
+
+HostScreen::HostScreen() : m_pImpl(std::make_unique<Impl>()) {}
+
+HostScreen::~HostScreen() {
+    Stop();
+}
+
+bool HostScreen::Start(const ScreenOptions& options) {
+    Impl& s = *m_pImpl;
+    if (s.started || !IsScreenSize(options.width, options.height)) return false;
+    if (g_bScreenStarted.exchange(true)) return false;
+    s.options = options;
+    s.thread = CurrentThreadId();
+    s.background = BackgroundOf(options.width, options.height);
+    s.picture.Create(options.width, options.height);
+    s.scratch.Create(options.width, options.height);
+    if (!options.screenshotDir.empty() &&
+        !s.folder.Open(options.screenshotDir, options.screenshotsPerSecond)) {
+        TraceF("cannot use the screenshot folder %s", options.screenshotDir.c_str());
+        g_bScreenStarted = false;
+        return false;
+    }
+    s.window.Create({kScreenWindowTitle, Rect{}, false, false, Hwnd{}});
+    const Hwnd self = s.window.GetSafeHwnd();
+    s.router.SetSelf(self);
+    s.screenshotMessage = RegisterWindowMessage(kScreenshotMessage);
+    if (options.live)
+        s.live.Start(options.width, options.height, [self](PointerAction a, int x, int y, int n) {
+            PostMessage(self, kMsgPointer, PackPointer(a, n), MakeLParam(x, y));
+        });
+    s.startTick = GetTickCount();
+    s.composed = s.timedShotDone = false;
+    s.started = true;
+    WindowSystem::Get().SetIdleHook(s.thread, [&s] { return s.Idle(); });
+    return true;
+}
+
+void HostScreen::Stop() {
+    Impl& s = *m_pImpl;
+    if (!s.started) return;
+    WindowSystem::Get().SetIdleHook(s.thread, {});
+    s.live.Stop();
+    s.window.Destroy();
+    s.started = false;
+    g_bScreenStarted = false;
+}
+
+bool HostScreen::IsLive() const {
+    return m_pImpl->live.IsRunning();
+}
+
+bool HostScreen::Compose() {
+    return m_pImpl->started && m_pImpl->Compose();
+}
+
+const Surface& HostScreen::Picture() const {
+    return m_pImpl->picture;
+}
+
+bool HostScreen::WriteScreenshot(const std::string& path) {
+    return m_pImpl->started && m_pImpl->WriteShot(path);
+}
+
+uint32_t HostScreen::Idle() {
+    return m_pImpl->started ? m_pImpl->Idle() : UINT32_MAX;
+}
+
+bool HostScreen::InjectPointer(PointerAction action, int x, int y, int clicks) {
+    Impl& s = *m_pImpl;
+    if (!s.started) return false;
+    if (s.live.IsRunning()) return s.live.Inject(action, x, y, clicks);
+    return PostMessage(s.window.GetSafeHwnd(), kMsgPointer, PackPointer(action, clicks),
+                       MakeLParam(x, y));
+}
+
+bool HostScreen::InjectClose() {
+    return m_pImpl->live.InjectClose();
+}
+
+bool HostScreen::WaitLive(uint32_t timeoutMs) {
+    return m_pImpl->live.WaitOpen(timeoutMs);
+}
+
+bool HostScreen::ReadLive(Surface& out, uint32_t timeoutMs) {
+    return m_pImpl->live.ReadBack(out, timeoutMs);
+}
+
+}  // namespace plat

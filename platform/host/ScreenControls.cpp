@@ -1,0 +1,118 @@
+// Dialog controls as the target's framework draws them for a dialog that does not paint
+// itself: the face colour, static texts, push buttons, list boxes and progress bars.
+#include <algorithm>
+
+#include "host/ScreenCompose.h"
+#include "platform/Font.h"
+
+namespace plat::detail {
+
+namespace {
+
+// Dialog units to pixels for the template font, as the dialogs are laid out (6 by 13 pixels).
+constexpr int kBaseX = 6, kBaseY = 13;
+constexpr int kTextHeight = 13;
+
+constexpr COLORREF kFace = Rgb(212, 208, 200);
+constexpr COLORREF kLight = Rgb(255, 255, 255);
+constexpr COLORREF kShadow = Rgb(128, 128, 128);
+constexpr COLORREF kDark = Rgb(64, 64, 64);
+constexpr COLORREF kText = Rgb(0, 0, 0);
+constexpr COLORREF kWindow = Rgb(255, 255, 255);
+constexpr COLORREF kBar = Rgb(10, 36, 106);
+
+const Font& ControlFont() {
+    static const Font font = [] {
+        Font f;
+        f.Create(kTextHeight, FW_NORMAL, u"굴림");
+        return f;
+    }();
+    return font;
+}
+
+Rect ToScreen(const Rect& dlu, const Rect& window) {
+    return {window.left + dlu.left * kBaseX / 4, window.top + dlu.top * kBaseY / 8,
+            window.left + dlu.right * kBaseX / 4, window.top + dlu.bottom * kBaseY / 8};
+}
+
+// A one-pixel frame: `topLeft` on the upper and left edges, `bottomRight` on the others.
+void Frame(Surface& out, const Rect& r, COLORREF topLeft, COLORREF bottomRight) {
+    out.FillRect({r.left, r.top, r.right, r.top + 1}, topLeft);
+    out.FillRect({r.left, r.top, r.left + 1, r.bottom}, topLeft);
+    out.FillRect({r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+    out.FillRect({r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+}
+
+Rect Inset(const Rect& r, int d) {
+    return {r.left + d, r.top + d, r.right - d, r.bottom - d};
+}
+
+void Sunken(Surface& out, const Rect& r, COLORREF inside) {
+    out.FillRect(r, inside);
+    Frame(out, r, kShadow, kLight);
+    Frame(out, Inset(r, 1), kDark, kFace);
+}
+
+void DrawButton(Surface& out, const Control& c, const Rect& r) {
+    out.FillRect(r, kFace);
+    Frame(out, r, kLight, kDark);
+    Frame(out, Inset(r, 1), kFace, kShadow);
+    DrawText(out, ControlFont(), c.Text(), r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, kText);
+}
+
+void DrawListBox(Surface& out, const Control& c, const Rect& r) {
+    Sunken(out, r, kWindow);
+    const Rect inner = Inset(r, 3);
+    const int line = std::max(1, ControlFont().Metrics().height);
+    int top = inner.top;
+    for (const WString& item : c.Items()) {
+        if (top >= inner.bottom) break;
+        DrawText(out, ControlFont(), item, {inner.left, top, inner.right, inner.bottom},
+                 DT_LEFT | DT_SINGLELINE, kText);
+        top += line;
+    }
+}
+
+void DrawProgress(Surface& out, const Control& c, const Rect& r) {
+    Sunken(out, r, kFace);
+    const Rect inner = Inset(r, 2);
+    const int range = c.RangeHigh() - c.RangeLow();
+    if (range <= 0 || inner.IsEmpty()) return;
+    const int done = std::clamp(c.Pos() - c.RangeLow(), 0, range);
+    const int width = int(int64_t(inner.Width()) * done / range);
+    out.FillRect({inner.left, inner.top, inner.left + width, inner.bottom}, kBar);
+}
+
+}  // namespace
+
+bool ShowsControls(Dialog& dialog) {
+    for (const ControlTemplate& t : dialog.Template().controls)
+        if (const Control* c = dialog.GetDlgItem(t.id); c && c->IsVisible()) return true;
+    return false;
+}
+
+void DrawDialogFace(Surface& out, const Rect& windowRect, Dialog& dialog) {
+    out.FillRect(windowRect, kFace);
+    for (const ControlTemplate& t : dialog.Template().controls) {
+        const Control* c = dialog.GetDlgItem(t.id);
+        if (!c || !c->IsVisible()) continue;
+        const Rect r = Intersect(ToScreen(c->GetRect(), windowRect), windowRect);
+        if (r.IsEmpty()) continue;
+        switch (c->Kind()) {
+            case ControlKind::Static:
+                DrawText(out, ControlFont(), c->Text(), r, DT_LEFT | DT_WORDBREAK, kText);
+                break;
+            case ControlKind::Button:
+                DrawButton(out, *c, r);
+                break;
+            case ControlKind::ListBox:
+                DrawListBox(out, *c, r);
+                break;
+            case ControlKind::Progress:
+                DrawProgress(out, *c, r);
+                break;
+        }
+    }
+}
+
+}  // namespace plat::detail

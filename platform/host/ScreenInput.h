@@ -1,0 +1,38 @@
+// Internal to the host backend: turns pointer events at screen positions into the mouse
+// messages of the target for the topmost visible window under the pointer. The window that
+// got the press keeps the moves and the release (a touch stroke belongs to one window).
+// Coordinates become client coordinates when the event is handled, as the target converts
+// them when a message is taken from the queue, so a window that moves while it is dragged
+// sees positions relative to where it is now.
+//
+// Threads: the window thread (the host screen's hidden window handles the events there).
+#pragma once
+
+#include "platform/Screen.h"
+#include "platform/Window.h"
+
+namespace plat::detail {
+
+constexpr WPARAM kMkLButton = 0x0001;
+
+class PointerRouter {
+public:
+    // `self` is the screen's own window, never a target.
+    explicit PointerRouter(Hwnd self = {}) : m_hSelf(self) {}
+    void SetSelf(Hwnd self) { m_hSelf = self; }
+    void Handle(PointerAction action, int x, int y, int clicks);
+
+private:
+    Hwnd WindowAt(int x, int y) const;
+    void Deliver(Hwnd target, UINT message, WPARAM keys, int x, int y) const;
+
+    Hwnd m_hSelf;
+    Hwnd m_hCapture;
+};
+
+// The posted form of a pointer event (to the screen's hidden window).
+constexpr UINT kMsgPointer = WM_APP + 0x48;
+WPARAM PackPointer(PointerAction action, int clicks);
+void UnpackPointer(WPARAM w, PointerAction& action, int& clicks);
+
+}  // namespace plat::detail

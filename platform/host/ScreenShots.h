@@ -1,0 +1,53 @@
+// Internal to the host backend: screenshots of the host screen as PNG files. Writing one file,
+// a folder that takes a numbered file per change at a bounded rate, and the request another
+// program of the desktop sends to the running copy.
+//
+// Threads: ShotFolder and the request handling run on the window thread; RequestScreenshot on
+// the requesting program's thread. Calls block on the file system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Surface.h"
+#include "platform/Types.h"
+
+namespace plat::detail {
+
+// Title of the screen's hidden window and the registered message a request arrives as
+// (wParam = the requester's process id).
+constexpr char16_t kScreenWindowTitle[] = u"TRIP_HOST_SCREEN";
+constexpr char16_t kScreenshotMessage[] = u"TRIP_HOST_SCREENSHOT";
+
+// Opaque PNG of the surface, written to a file beside `path` and renamed onto it.
+bool WritePngFile(const Surface& picture, const std::string& path);
+
+// The runtime-folder file in which the requester with this process id names its PNG path.
+std::string RequestFileFor(uint32_t pid);
+// The path a request names (the request file is removed); empty when there is none.
+std::string TakeRequest(uint32_t pid);
+
+class ShotFolder {
+public:
+    // Creates the folder when needed; numbering goes on after the files already there.
+    bool Open(const std::string& folder, int perSecond);
+    bool IsOpen() const { return !m_strFolder.empty(); }
+    // The picture changed at tick `now`: written when the rate allows, else kept for Flush.
+    void Offer(const Surface& picture, uint32_t now);
+    // Writes the kept change once the rate allows. Returns ms until it can, UINT32_MAX when
+    // nothing is kept.
+    uint32_t Flush(const Surface& picture, uint32_t now);
+    int Written() const { return m_nNext - m_nFirst; }
+
+private:
+    bool Write(const Surface& picture, uint32_t now);
+
+    std::string m_strFolder;
+    uint32_t m_nIntervalMs = 250;
+    uint32_t m_nLastTick = 0;
+    bool m_bAny = false;
+    bool m_bPending = false;
+    int m_nFirst = 1, m_nNext = 1;
+};
+
+}  // namespace plat::detail
