@@ -25,9 +25,11 @@ struct MutexTable {
     std::map<WString, std::weak_ptr<NamedMutex::Impl>> byName;
 };
 
+// Never destroyed: mutex handles with static storage may close after every other static
+// object is gone.
 MutexTable& Table() {
-    static MutexTable table;
-    return table;
+    static MutexTable* table = new MutexTable;
+    return *table;
 }
 
 }  // namespace
