@@ -164,7 +164,9 @@ LRESULT CTripDlg::OnPaintWindow(WPARAM, LPARAM) {
 }
 
 // Painting covers the whole window, so the background is never erased.
-LRESULT CTripDlg::OnEraseBkgnd(WPARAM, LPARAM) { return 0; }
+LRESULT CTripDlg::OnEraseBkgnd(WPARAM, LPARAM) {
+    return 0;
+}
 
 LRESULT CTripDlg::OnSecondInstance(WPARAM, LPARAM) {
     Trace("second copy started: showing the trip window");
@@ -197,14 +199,30 @@ LRESULT CTripDlg::OnCommandBit(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CTripDlg::OnCommandCheck(WPARAM, LPARAM) { return 0; }
-LRESULT CTripDlg::OnHeadUnitRequest(WPARAM, LPARAM) { return 0; }
-LRESULT CTripDlg::OnTouchDown(WPARAM, LPARAM) { return 0; }
-LRESULT CTripDlg::OnTouchUp(WPARAM, LPARAM) { return 0; }
-LRESULT CTripDlg::OnTouchMove(WPARAM, LPARAM) { return 0; }
-LRESULT CTripDlg::OnDoubleTouch(WPARAM, LPARAM) { return 0; }
-LRESULT CTripDlg::OnBootStatusText(WPARAM, LPARAM) { return 0; }
-LRESULT CTripDlg::OnBootResult(WPARAM, LPARAM) { return 0; }
+LRESULT CTripDlg::OnCommandCheck(WPARAM, LPARAM) {
+    return 0;
+}
+LRESULT CTripDlg::OnHeadUnitRequest(WPARAM, LPARAM) {
+    return 0;
+}
+LRESULT CTripDlg::OnTouchDown(WPARAM, LPARAM) {
+    return 0;
+}
+LRESULT CTripDlg::OnTouchUp(WPARAM, LPARAM) {
+    return 0;
+}
+LRESULT CTripDlg::OnTouchMove(WPARAM, LPARAM) {
+    return 0;
+}
+LRESULT CTripDlg::OnDoubleTouch(WPARAM, LPARAM) {
+    return 0;
+}
+LRESULT CTripDlg::OnBootStatusText(WPARAM, LPARAM) {
+    return 0;
+}
+LRESULT CTripDlg::OnBootResult(WPARAM, LPARAM) {
+    return 0;
+}
 
 // Requests of the reader thread, in the order it posted them.
 LRESULT CTripDlg::OnReaderRequest(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -241,8 +259,12 @@ LRESULT CTripDlg::OnReaderRequest(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-void CTripDlg::StartTimer(uintptr_t id, UINT periodMs) { SetTimer(GetSafeHwnd(), id, periodMs); }
-void CTripDlg::StopTimer(uintptr_t id) { KillTimer(GetSafeHwnd(), id); }
+void CTripDlg::StartTimer(uintptr_t id, UINT periodMs) {
+    SetTimer(GetSafeHwnd(), id, periodMs);
+}
+void CTripDlg::StopTimer(uintptr_t id) {
+    KillTimer(GetSafeHwnd(), id);
+}
 
 void CTripDlg::SaveConfig() {
     if (!headunit::SaveConfig(m_cfg, headunit::ConfigFilePath())) Trace("settings not saved");
@@ -254,7 +276,9 @@ void CTripDlg::ApplySelectedCarType() {
 
 // The firmware catalogue and update sequence decide this once they exist; until then no
 // update is ever started.
-bool CTripDlg::CheckFirmwareVersion() { return false; }
+bool CTripDlg::CheckFirmwareVersion() {
+    return false;
+}
 
 void CTripDlg::SendCommand(int32_t command, int32_t value) {
     mcu::SendCommand(m_link, command, value);
@@ -275,7 +299,8 @@ void CTripDlg::WriteMirrorPng(const std::string& hostPath) {
     const Surface& canvas = m_mirror.Canvas();
     if (!canvas.IsValid()) return;
     // Surfaces leave the fourth byte alone; a picture file wants it opaque.
-    std::vector<uint32_t> pixels(canvas.Pixels(), canvas.Pixels() + canvas.Width() * canvas.Height());
+    std::vector<uint32_t> pixels(canvas.Pixels(),
+                                 canvas.Pixels() + canvas.Width() * canvas.Height());
     for (uint32_t& p : pixels) p |= 0xFF000000u;
     std::string png;
     std::ofstream out(hostPath, std::ios::binary);
@@ -294,17 +319,28 @@ void CTripDlg::ProvisionDriverPort() {}
 void CTripDlg::FindProcessManager() {
     const char16_t* title = u"MnsProcMgr";
     switch (m_hu.m_nHuModel) {
-        case 4: title = u"CONTROLLER"; break;
-        case 5: title = u"MA_SystemManager"; break;
-        case 6: title = u"ProcessManager"; break;
-        default: break;
+        case 4:
+            title = u"CONTROLLER";
+            break;
+        case 5:
+            title = u"MA_SystemManager";
+            break;
+        case 6:
+            title = u"ProcessManager";
+            break;
+        default:
+            break;
     }
     m_hProcMgrWnd = FindWindow(title);
     if (!m_hProcMgrWnd) m_hProcMgrWnd = kHwndBroadcast;
 }
 
-void CTripDlg::RouteStatusCode(int32_t code) { TraceF("status code %d", code); }
-void CTripDlg::SendKey(int32_t key, int32_t param) { TraceF("key %d (%d)", key, param); }
+void CTripDlg::RouteStatusCode(int32_t code) {
+    TraceF("status code %d", code);
+}
+void CTripDlg::SendKey(int32_t key, int32_t param) {
+    TraceF("key %d (%d)", key, param);
+}
 void CTripDlg::NotifyTripShown(int, int) {}
 void CTripDlg::NotifyTripHidden(int, int) {}
 void CTripDlg::NotifyTripEnded(int, int) {}

@@ -67,8 +67,7 @@ public:
     ~CTripDlg() override;
 
     bool OnInitDialog() override;
-    plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM wParam,
-                             plat::LPARAM lParam) override;
+    plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override;
 
     // Handlers of the message map; each returns 0.
     plat::LRESULT OnDestroyWindow(plat::WPARAM, plat::LPARAM);

@@ -29,8 +29,8 @@ enum TripTimer : uintptr_t {
 };
 
 enum TripMessage : plat::UINT {
-    kMsgSecondInstance = 2026,     // a second copy of the program was started
-    kMsgHuRequestSeries0 = 1527,   // head-unit requests with fixed numbers
+    kMsgSecondInstance = 2026,    // a second copy of the program was started
+    kMsgHuRequestSeries0 = 1527,  // head-unit requests with fixed numbers
     kMsgHuRequestSeries1 = 1439,
     kMsgHuRequestSeries2 = 20897,
     kMsgBootStatusText = plat::WM_USER + 1,

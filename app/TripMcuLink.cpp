@@ -25,9 +25,15 @@ void CTripMcuLink::DispatchFrame(const uint8_t* payload, int32_t length) {
     m_messages.DispatchFrame(payload, length);
 }
 
-int32_t CTripMcuLink::ForNavi() { return m_dlg.m_cfg.m_nForNavi; }
-bool CTripMcuLink::IsShown() { return m_dlg.m_vis.m_bShown; }
-void CTripMcuLink::OnFirstData() { Post(kMsgReaderFirstData); }
+int32_t CTripMcuLink::ForNavi() {
+    return m_dlg.m_cfg.m_nForNavi;
+}
+bool CTripMcuLink::IsShown() {
+    return m_dlg.m_vis.m_bShown;
+}
+void CTripMcuLink::OnFirstData() {
+    Post(kMsgReaderFirstData);
+}
 
 int32_t CTripMcuLink::Write(const uint8_t* data, int32_t count) {
     return m_dlg.m_Serial.Write(data, count);
@@ -52,7 +58,9 @@ mcu::McuHostState CTripMcuLink::ReadState() const {
     return s;
 }
 
-void CTripMcuLink::SetCarType(int32_t carType) { m_dlg.m_cfg.m_nCarType = carType; }
+void CTripMcuLink::SetCarType(int32_t carType) {
+    m_dlg.m_cfg.m_nCarType = carType;
+}
 
 void CTripMcuLink::SendCommand(uint8_t command, uint8_t value) {
     // Until the mirror is painted, each acknowledged screen frame leaves a trace line.
@@ -60,7 +68,9 @@ void CTripMcuLink::SendCommand(uint8_t command, uint8_t value) {
     mcu::SendCommand(*this, command, value);
 }
 
-void CTripMcuLink::SendStart() { mcu::SendStart(*this); }
+void CTripMcuLink::SendStart() {
+    mcu::SendStart(*this);
+}
 
 void CTripMcuLink::Invalidate(mcu::RepaintArea area) {
     const Hwnd hwnd = m_dlg.GetSafeHwnd();
@@ -90,15 +100,21 @@ void CTripMcuLink::PostToAllWindows(UINT message, WPARAM wParam, LPARAM lParam) 
     PostMessage(kHwndBroadcast, message, wParam, lParam);
 }
 
-void CTripMcuLink::RequestSaveConfig() { Post(kMsgReaderSaveConfig); }
-void CTripMcuLink::RequestFirmwareCheck() { Post(kMsgReaderCheckFirmware); }
+void CTripMcuLink::RequestSaveConfig() {
+    Post(kMsgReaderSaveConfig);
+}
+void CTripMcuLink::RequestFirmwareCheck() {
+    Post(kMsgReaderCheckFirmware);
+}
 void CTripMcuLink::RequestShowPipQuiet(int32_t position) {
     Post(kMsgReaderShowPipQuiet, WPARAM(uint32_t(position)));
 }
 void CTripMcuLink::RequestSetTimer(mcu::McuTimer timer, uint32_t periodMs) {
     Post(kMsgReaderSetTimer, WPARAM(timer), LPARAM(periodMs));
 }
-void CTripMcuLink::RequestKillTimer(mcu::McuTimer timer) { Post(kMsgReaderKillTimer, WPARAM(timer)); }
+void CTripMcuLink::RequestKillTimer(mcu::McuTimer timer) {
+    Post(kMsgReaderKillTimer, WPARAM(timer));
+}
 void CTripMcuLink::RequestSendKey(int32_t key, int32_t param) {
     Post(kMsgReaderSendKey, WPARAM(uint32_t(key)), LPARAM(param));
 }

@@ -113,15 +113,31 @@ void CTripDlg::OnCheckPort() {
     RunPortCheck(m_portCheck, *this);
 }
 
-bool CTripDlg::IsPortOpen() { return m_Serial.IsOpen(); }
-bool CTripDlg::OpenPort() { return m_Serial.Open(m_cfg.m_nPort, 115200); }
-bool CTripDlg::StartPort() { return m_Serial.Start(m_cfg.m_nPort, 115200); }
-void CTripDlg::ClosePort() { m_Serial.Close(); }
-void CTripDlg::StartCheckTimer(uint32_t periodMs) { StartTimer(kTimerCheckPort, periodMs); }
-int32_t CTripDlg::Reset() { return m_cfg.m_nReset; }
-int32_t CTripDlg::ForNavi() { return m_cfg.m_nForNavi; }
+bool CTripDlg::IsPortOpen() {
+    return m_Serial.IsOpen();
+}
+bool CTripDlg::OpenPort() {
+    return m_Serial.Open(m_cfg.m_nPort, 115200);
+}
+bool CTripDlg::StartPort() {
+    return m_Serial.Start(m_cfg.m_nPort, 115200);
+}
+void CTripDlg::ClosePort() {
+    m_Serial.Close();
+}
+void CTripDlg::StartCheckTimer(uint32_t periodMs) {
+    StartTimer(kTimerCheckPort, periodMs);
+}
+int32_t CTripDlg::Reset() {
+    return m_cfg.m_nReset;
+}
+int32_t CTripDlg::ForNavi() {
+    return m_cfg.m_nForNavi;
+}
 
-bool CTripDlg::TakeApplyCarTypeRequest() { return m_cfg.m_bApplyCarTypeRequest.exchange(false); }
+bool CTripDlg::TakeApplyCarTypeRequest() {
+    return m_cfg.m_bApplyCarTypeRequest.exchange(false);
+}
 
 void CTripDlg::CheckFirmwareAfterOpen() {
     m_vehicle.m_nMcuVersion = 0;

@@ -12,10 +12,14 @@ namespace {
 // The auto-hide period of TIMER_TYPE; 0 for none (the window stays until hidden otherwise).
 uint32_t AutoHidePeriod(int32_t timerType) {
     switch (timerType) {
-        case 1: return 3000;
-        case 2: return 5000;
-        case 3: return 7000;
-        default: return 0;
+        case 1:
+            return 3000;
+        case 2:
+            return 5000;
+        case 3:
+            return 7000;
+        default:
+            return 0;
     }
 }
 
@@ -49,7 +53,9 @@ void CTripDlg::ShowTripWindow(int show) {
     SendCommand(7, show == 1 ? 1 : 2);
 }
 
-void CTripDlg::ShowPip(int mode) { ShowPipQuiet(mode); }
+void CTripDlg::ShowPip(int mode) {
+    ShowPipQuiet(mode);
+}
 
 void CTripDlg::ShowPipQuiet(int mode) {
     StopTimer(kTimerAutoHide);

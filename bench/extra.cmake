@@ -18,3 +18,9 @@ if(TARGET BlendBench AND BENCH_PIXMAN_FOUND)
   target_link_libraries(BlendBench PRIVATE PkgConfig::BENCH_PIXMAN)
   target_compile_definitions(BlendBench PRIVATE TRIP_HAVE_PIXMAN)
 endif()
+
+# The MCU receive path: the MCU library, and the simulated MCU's library for its pictures.
+if(TARGET ReceivePathBench AND TARGET trip_mcusim)
+  set_property(TARGET ReceivePathBench PROPERTY LINK_LIBRARIES
+    trip_mcu trip_mcusim benchmark::benchmark trip_warnings)
+endif()

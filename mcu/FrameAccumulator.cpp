@@ -22,6 +22,7 @@ bool CFrameAccumulator::Allocate() {
     if (!m_pFrameBuf) m_pFrameBuf.reset(new (std::nothrow) uint8_t[kFrameBufSize]);
     m_nFrameWritePos = 0;
     m_nFrameLen = 0;
+    m_nNoEndMarkerBelow = 0;
     return m_pFrameBuf != nullptr;
 }
 
@@ -29,6 +30,7 @@ void CFrameAccumulator::Free() {
     m_pFrameBuf.reset();
     m_nFrameWritePos = 0;
     m_nFrameLen = 0;
+    m_nNoEndMarkerBelow = 0;
 }
 
 void CFrameAccumulator::OnSerialData(const uint8_t* bytes, int32_t count) {
@@ -36,7 +38,7 @@ void CFrameAccumulator::OnSerialData(const uint8_t* bytes, int32_t count) {
     NoteFirstData();
     Append(bytes, count);
 
-    const FrameSpan span = FindFrame();
+    const FrameSpan span = SearchNewBytes();
     if (!span.found) return;
     if (!m_flags.m_bPortChecked.load()) NotePortCheck(span);
     // Without both markers nothing is consumed: the bytes wait for the rest of the frame.
@@ -60,6 +62,7 @@ void CFrameAccumulator::Append(const uint8_t* bytes, int32_t count) {
     if (int64_t(m_nFrameLen) + count >= kFrameBufSize) {
         m_nFrameWritePos = 0;
         m_nFrameLen = 0;
+        m_nNoEndMarkerBelow = 0;
     }
     // A single chunk larger than the whole buffer keeps its newest bytes, where the newest
     // frame is.
@@ -83,23 +86,44 @@ void CFrameAccumulator::NotePortCheck(const FrameSpan& span) {
     }
 }
 
-int32_t CFrameAccumulator::FindMarkerBackwards(int32_t from, uint8_t markerByte) const {
+// The highest index from `from` down to `lowest` where four marker bytes in a row start, or
+// -1. A byte other than the marker byte rules out the four markers that would hold it, so
+// the search steps over them.
+int32_t CFrameAccumulator::FindMarkerBackwards(int32_t from, int32_t lowest,
+                                               uint8_t markerByte) const {
     const uint8_t* p = m_pFrameBuf.get();
-    for (int32_t i = from; i >= 0; --i) {
-        if (p[i] == markerByte && p[i + 1] == markerByte && p[i + 2] == markerByte &&
-            p[i + 3] == markerByte)
-            return i;
+    for (int32_t i = from; i >= lowest;) {
+        if (p[i] != markerByte) {
+            i -= kMarkerLength;
+            continue;
+        }
+        if (p[i + 1] == markerByte && p[i + 2] == markerByte && p[i + 3] == markerByte) return i;
+        --i;
     }
     return -1;
 }
 
 FrameSpan CFrameAccumulator::FindFrame() const {
     if (!m_pFrameBuf || m_nFrameLen <= kMinHeldForSearch) return {};
-    const int32_t endMarker = FindMarkerBackwards(m_nFrameLen - kMarkerLength, kEndMarkerByte);
+    return SpanEndingAt(FindMarkerBackwards(m_nFrameLen - kMarkerLength, 0, kEndMarkerByte));
+}
+
+// FindFrame, skipping the bytes an earlier search already found without an end marker.
+FrameSpan CFrameAccumulator::SearchNewBytes() {
+    if (!m_pFrameBuf || m_nFrameLen <= kMinHeldForSearch) return {};
+    const int32_t endMarker =
+        FindMarkerBackwards(m_nFrameLen - kMarkerLength, m_nNoEndMarkerBelow, kEndMarkerByte);
+    // Without a marker every start position with four bytes held is now known; with one, the
+    // bytes below it were not searched.
+    m_nNoEndMarkerBelow = endMarker < 0 ? m_nFrameLen - kMarkerLength + 1 : 0;
+    return SpanEndingAt(endMarker);
+}
+
+FrameSpan CFrameAccumulator::SpanEndingAt(int32_t endMarker) const {
     if (endMarker <= 0) return {true, -1, -1};
     // The last start marker before the end marker; searching from the end marker itself is
     // harmless, its bytes are not start bytes.
-    const int32_t startMarker = FindMarkerBackwards(endMarker, kStartMarkerByte);
+    const int32_t startMarker = FindMarkerBackwards(endMarker, 0, kStartMarkerByte);
     return {true, startMarker >= 0 ? startMarker + kMarkerLength : -1, endMarker - 1};
 }
 
@@ -110,6 +134,7 @@ void CFrameAccumulator::ConsumeFrame(int32_t count) {
         std::memmove(m_pFrameBuf.get(), m_pFrameBuf.get() + count, size_t(remaining));
     m_nFrameLen = remaining;
     m_nFrameWritePos = remaining;
+    m_nNoEndMarkerBelow = m_nNoEndMarkerBelow > count ? m_nNoEndMarkerBelow - count : 0;
 }
 
 }  // namespace mcu

@@ -90,13 +90,19 @@ private:
     void NoteFirstData();
     void Append(const uint8_t* bytes, int32_t count);
     void NotePortCheck(const FrameSpan& span);
-    int32_t FindMarkerBackwards(int32_t from, uint8_t markerByte) const;
+    FrameSpan SearchNewBytes();
+    FrameSpan SpanEndingAt(int32_t endMarker) const;
+    int32_t FindMarkerBackwards(int32_t from, int32_t lowest, uint8_t markerByte) const;
 
     IFrameHost& m_host;
     FrameLinkFlags m_flags;
     std::unique_ptr<uint8_t[]> m_pFrameBuf;
     int32_t m_nFrameWritePos = 0;  // always equal to m_nFrameLen
     int32_t m_nFrameLen = 0;
+    // No end marker starts below this index: the bytes held there were searched and found
+    // without one, and held bytes do not change until consumed. Lets the search after each
+    // chunk look at the new bytes only, while a long frame arrives piece by piece.
+    int32_t m_nNoEndMarkerBelow = 0;
 };
 
 }  // namespace mcu

@@ -1,6 +1,7 @@
 #include "mcu/MirrorDisplay.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "mcu/GlyphStrip.h"
 #include "mcu/RunDecoder.h"
@@ -48,29 +49,53 @@ void MirrorDisplay::DrawByte(int column, int page, uint8_t value) {
         m_canvas.Row(page * 8 + row)[column] = m_glyphs.Row(row)[value];
 }
 
+// One page row of the rectangle: every byte that differs is drawn and stored. Runs of eight
+// equal bytes are passed over in one comparison, as most of a page stays as it was.
+bool MirrorDisplay::UpdatePageRow(int page, int left, int right) {
+    uint8_t* shown = m_Screen.data() + page * kColumns;
+    const uint8_t* incoming = shown + kPlaneBytes;
+    bool changed = false;
+    const auto copyByte = [&](int column) {
+        const uint8_t value = incoming[column];
+        if (value == shown[column]) return;
+        DrawByte(column, page, value);
+        shown[column] = value;
+        changed = true;
+    };
+    constexpr int kBlock = 8;
+    int column = left;
+    for (; column + kBlock <= right + 1; column += kBlock) {
+        if (std::memcmp(shown + column, incoming + column, kBlock) == 0) continue;
+        for (int c = column; c < column + kBlock; ++c) copyByte(c);
+    }
+    for (; column <= right; ++column) copyByte(column);
+    return changed;
+}
+
 bool MirrorDisplay::UpdateMirror(const ScreenRect& rect) {
     if (!rect.FitsPlane()) return false;
     bool changed = false;
     plat::MutexLock lock(m_mutex);
-    for (int page = rect.top; page <= rect.bottom; ++page) {
-        for (int column = rect.left; column <= rect.right; ++column) {
-            const int at = page * kColumns + column;
-            const uint8_t incoming = m_Screen[size_t(kPlaneBytes + at)];
-            if (incoming == m_Screen[size_t(at)]) continue;
-            DrawByte(column, page, incoming);
-            m_Screen[size_t(at)] = incoming;
-            changed = true;
-        }
-    }
+    for (int page = rect.top; page <= rect.bottom; ++page)
+        if (UpdatePageRow(page, rect.left, rect.right)) changed = true;
     return changed;
 }
 
+// Eight bytes at a time: a zero word holds no lit byte, and most of a dark display is zero.
 bool MirrorDisplay::IsBlank() {
     plat::MutexLock lock(m_mutex);
+    constexpr int kWord = 8;
+    static_assert(kPlaneBytes % kWord == 0);
     int nonZero = 0;
-    for (int at = 0; at < kPlaneBytes && nonZero <= kBlankLimit; ++at)
-        if (m_Screen[size_t(at)] != 0) ++nonZero;
-    return nonZero <= kBlankLimit;
+    for (int at = 0; at < kPlaneBytes; at += kWord) {
+        uint64_t word;
+        std::memcpy(&word, m_Screen.data() + at, kWord);
+        if (word == 0) continue;
+        for (int i = at; i < at + kWord; ++i)
+            if (m_Screen[size_t(i)] != 0) ++nonZero;
+        if (nonZero > kBlankLimit) return false;
+    }
+    return true;
 }
 
 void MirrorDisplay::ClearShown(plat::COLORREF back) {

@@ -64,6 +64,7 @@ public:
 
 private:
     void DrawByte(int column, int page, uint8_t value);
+    bool UpdatePageRow(int page, int left, int right);
 
     std::array<uint8_t, 2 * kPlaneBytes> m_Screen{};  // shown plane, then incoming plane
     plat::Surface m_canvas;

@@ -19,7 +19,8 @@ class RealClock final : public IClock {
 public:
     uint32_t TickCount() override {
         using namespace std::chrono;
-        return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+        return uint32_t(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     }
     void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     LocalTime Now() override { return FromTimeT(std::time(nullptr)); }
@@ -35,9 +36,13 @@ IClock& Clock() {
     return c ? *c : g_realClock;
 }
 
-bool IsRealClock() { return g_pClock.load(std::memory_order_acquire) == nullptr; }
+bool IsRealClock() {
+    return g_pClock.load(std::memory_order_acquire) == nullptr;
+}
 
-void SetClock(IClock* clock) { g_pClock.store(clock, std::memory_order_release); }
+void SetClock(IClock* clock) {
+    g_pClock.store(clock, std::memory_order_release);
+}
 
 void VirtualClock::Sleep(uint32_t ms) {
     m_nSlept.fetch_add(ms);

@@ -20,7 +20,9 @@ Dialog::Dialog(DialogTemplate tmpl) : m_template(std::move(tmpl)) {
         m_controls.emplace(c.id, std::make_unique<Control>(c));
 }
 
-Dialog::~Dialog() { Destroy(); }
+Dialog::~Dialog() {
+    Destroy();
+}
 
 bool Dialog::CreateWindowFromTemplate(Hwnd owner, bool visible) {
     CreateParams params;

@@ -45,9 +45,8 @@ bool IpcPost(Hwnd hwnd, UINT msg, WPARAM w, LPARAM l);
 // To every other process's top-level windows.
 void IpcBroadcast(UINT msg, WPARAM w, LPARAM l);
 // Synchronous; nothing when the process is gone or does not answer within `timeoutMs`.
-std::optional<LRESULT> IpcSend(Hwnd hwnd, UINT msg, WPARAM w, LPARAM l, Hwnd from,
-                               uintptr_t dwData, const std::vector<uint8_t>* data,
-                               uint32_t timeoutMs = 5000);
+std::optional<LRESULT> IpcSend(Hwnd hwnd, UINT msg, WPARAM w, LPARAM l, Hwnd from, uintptr_t dwData,
+                               const std::vector<uint8_t>* data, uint32_t timeoutMs = 5000);
 
 // The desktop-wide number of a registered message name (0xC000..0xFFFF), 0 on failure. Works
 // without a running listener (it only needs the runtime folder).
@@ -59,7 +58,7 @@ class IpcMutexToken {
 public:
     virtual ~IpcMutexToken() = default;
 };
-std::unique_ptr<IpcMutexToken> IpcOpenNamedMutex(const std::string& runtimeDir,
-                                                 WStringView name, bool* existed);
+std::unique_ptr<IpcMutexToken> IpcOpenNamedMutex(const std::string& runtimeDir, WStringView name,
+                                                 bool* existed);
 
 }  // namespace plat::detail

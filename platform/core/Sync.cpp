@@ -4,8 +4,8 @@
 #include <map>
 #include <mutex>
 
-#include "core/Ipc.h"
 #include "core/HostState.h"
+#include "core/Ipc.h"
 #include "platform/Text.h"
 
 namespace plat {
@@ -34,7 +34,9 @@ MutexTable& Table() {
 
 }  // namespace
 
-NamedMutex::~NamedMutex() { Close(); }
+NamedMutex::~NamedMutex() {
+    Close();
+}
 
 bool NamedMutex::Create(WStringView name) {
     Close();
@@ -119,7 +121,9 @@ ThreadId CurrentThreadId() {
     return id;
 }
 
-Thread::~Thread() { Join(); }
+Thread::~Thread() {
+    Join();
+}
 
 bool Thread::Start(std::function<void()> body) {
     if (m_thread.joinable()) return false;
@@ -135,6 +139,8 @@ void Thread::Join() {
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
 }
 
-bool Thread::IsCurrent() const { return m_thread.get_id() == std::this_thread::get_id(); }
+bool Thread::IsCurrent() const {
+    return m_thread.get_id() == std::this_thread::get_id();
+}
 
 }  // namespace plat

@@ -18,13 +18,17 @@ using detail::WindowSystem;
 
 namespace {
 
-WindowSystem& WS() { return WindowSystem::Get(); }
+WindowSystem& WS() {
+    return WindowSystem::Get();
+}
 
 bool IsRemote(Hwnd hwnd) {
     return hwnd != kHwndBroadcast && hwnd.value > 0xFFFF && !WindowSystem::IsLocal(hwnd);
 }
 
-Rect ClientOf(const WindowRec& rec) { return {0, 0, rec.rect.Width(), rec.rect.Height()}; }
+Rect ClientOf(const WindowRec& rec) {
+    return {0, 0, rec.rect.Width(), rec.rect.Height()};
+}
 
 struct Recorders {
     std::mutex mutex;
@@ -88,7 +92,8 @@ bool PostMessage(Hwnd hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (detail::IpcRunning()) detail::IpcBroadcast(message, wParam, lParam);
         return true;
     }
-    if (IsRemote(hwnd)) return detail::IpcRunning() && detail::IpcPost(hwnd, message, wParam, lParam);
+    if (IsRemote(hwnd))
+        return detail::IpcRunning() && detail::IpcPost(hwnd, message, wParam, lParam);
     return WS().Post(hwnd, {hwnd, message, wParam, lParam});
 }
 
@@ -253,7 +258,9 @@ Hwnd GetForegroundWindow() {
     return WS().foreground;
 }
 
-std::vector<Hwnd> GetZOrder() { return WS().ZOrder(); }
+std::vector<Hwnd> GetZOrder() {
+    return WS().ZOrder();
+}
 
 bool InvalidateRect(Hwnd hwnd, const Rect* rect, bool erase) {
     return WS().WithWindow(hwnd, [&](WindowRec& r) {
@@ -323,7 +330,9 @@ bool GetMessage(Msg& msg) {
     return msg.message != WM_QUIT;
 }
 
-bool PeekMessage(Msg& msg, bool remove) { return WS().Peek(msg, remove); }
+bool PeekMessage(Msg& msg, bool remove) {
+    return WS().Peek(msg, remove);
+}
 
 LRESULT DispatchMessage(const Msg& msg) {
     Window* obj = WS().Find(msg.hwnd);
@@ -331,7 +340,9 @@ LRESULT DispatchMessage(const Msg& msg) {
     return obj->WindowProc(msg.message, msg.wParam, msg.lParam);
 }
 
-void PostQuitMessage(int exitCode) { WS().PostQuit(exitCode); }
+void PostQuitMessage(int exitCode) {
+    WS().PostQuit(exitCode);
+}
 
 int PumpMessages() {
     int count = 0;
@@ -350,7 +361,9 @@ int PumpMessages() {
     return count;
 }
 
-bool NextTimerDue(uint32_t& due) { return WS().NextTimerDue(due); }
+bool NextTimerDue(uint32_t& due) {
+    return WS().NextTimerDue(due);
+}
 
 void KeybdEvent(BYTE vk, BYTE scan, DWORD flags) {
     {

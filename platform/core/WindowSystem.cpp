@@ -21,11 +21,17 @@ WindowSystem& WindowSystem::Get() {
     return system;
 }
 
-bool WindowSystem::IsLocal(Hwnd hwnd) { return uint32_t(hwnd.value >> 32) == ProcessId(); }
+bool WindowSystem::IsLocal(Hwnd hwnd) {
+    return uint32_t(hwnd.value >> 32) == ProcessId();
+}
 
-Hwnd WindowSystem::MakeHwnd(uint32_t id) { return Hwnd{(uint64_t(ProcessId()) << 32) | id}; }
+Hwnd WindowSystem::MakeHwnd(uint32_t id) {
+    return Hwnd{(uint64_t(ProcessId()) << 32) | id};
+}
 
-ThreadQueue& WindowSystem::QueueOf(ThreadId thread) { return m_queues[thread]; }
+ThreadQueue& WindowSystem::QueueOf(ThreadId thread) {
+    return m_queues[thread];
+}
 
 void WindowSystem::Wake(ThreadId thread) {
     auto it = m_queues.find(thread);

@@ -69,8 +69,8 @@ public:
 
     bool Post(Hwnd hwnd, const Msg& msg);
     void PostToAllLocal(const Msg& msg);
-    LRESULT Send(Hwnd hwnd, UINT message, WPARAM w, LPARAM l,
-                 const std::vector<uint8_t>* copyBytes, uintptr_t dwData);
+    LRESULT Send(Hwnd hwnd, UINT message, WPARAM w, LPARAM l, const std::vector<uint8_t>* copyBytes,
+                 uintptr_t dwData);
     // `timerHorizon`, when given, leaves timers due after that tick in place (a pump that
     // only dispatches what was due when it began).
     bool Peek(Msg& msg, bool remove, const uint32_t* timerHorizon = nullptr);
@@ -114,8 +114,8 @@ private:
     ThreadQueue& QueueOf(ThreadId thread);  // lock held
     bool DispatchOneSent(std::unique_lock<std::mutex>& lock);
     bool TakeDueTimer(Msg& msg, const uint32_t* horizon);  // lock held
-    bool TakePaint(Msg& msg);     // lock held
-    uint32_t RunIdleHook();       // lock not held
+    bool TakePaint(Msg& msg);                              // lock held
+    uint32_t RunIdleHook();                                // lock not held
 
     std::map<ThreadId, ThreadQueue> m_queues;
     std::vector<uint32_t> m_zOrder;  // bottom to top

@@ -120,8 +120,12 @@ void ShutdownHost() {
     detail::IpcStop();
 }
 
-const HostOptions& CurrentHostOptions() { return g_options; }
+const HostOptions& CurrentHostOptions() {
+    return g_options;
+}
 
-void RequestQuit() { detail::WindowSystem::Get().PostToAllLocal({Hwnd{}, WM_CLOSE, 0, 0}); }
+void RequestQuit() {
+    detail::WindowSystem::Get().PostToAllLocal({Hwnd{}, WM_CLOSE, 0, 0});
+}
 
 }  // namespace plat

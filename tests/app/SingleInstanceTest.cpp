@@ -20,8 +20,8 @@ protected:
     void TearDown() override { testsupport::RemoveTree(m_root); }
 
     std::vector<std::string> Args() const {
-        return {TRIP_BINARY_DIR "/app/trip", "--headless", "--device-root", m_root + "/device",
-                "--runtime-dir", m_root + "/run"};
+        return {TRIP_BINARY_DIR "/app/trip", "--headless",    "--device-root",
+                m_root + "/device",          "--runtime-dir", m_root + "/run"};
     }
     std::string m_root;
 };
@@ -31,8 +31,10 @@ TEST_F(SingleInstanceTest, SecondStartRaisesTheFirstWindowAndEnds) {
     ASSERT_TRUE(first.Start(Args(), {}, m_root + "/first.log"));
     // The first copy has its window once it has traced the end of its start-up.
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return testsupport::ReadFile(m_root + "/first.log").find("trip window up") !=
-                     std::string::npos; },
+        [&] {
+            return testsupport::ReadFile(m_root + "/first.log").find("trip window up") !=
+                   std::string::npos;
+        },
         20s))
         << testsupport::ReadFile(m_root + "/first.log");
 
@@ -42,8 +44,10 @@ TEST_F(SingleInstanceTest, SecondStartRaisesTheFirstWindowAndEnds) {
     EXPECT_EQ(secondLog.find("trip window up"), std::string::npos) << secondLog;
 
     EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return testsupport::ReadFile(m_root + "/first.log").find("second copy started") !=
-                     std::string::npos; },
+        [&] {
+            return testsupport::ReadFile(m_root + "/first.log").find("second copy started") !=
+                   std::string::npos;
+        },
         20s))
         << testsupport::ReadFile(m_root + "/first.log");
 
@@ -58,8 +62,10 @@ TEST_F(SingleInstanceTest, AStartAfterTheFirstCopyEndedRunsNormally) {
         ChildProcess first;
         ASSERT_TRUE(first.Start(Args(), {}, m_root + "/a.log"));
         ASSERT_TRUE(testsupport::WaitFor(
-            [&] { return testsupport::ReadFile(m_root + "/a.log").find("trip window up") !=
-                         std::string::npos; },
+            [&] {
+                return testsupport::ReadFile(m_root + "/a.log").find("trip window up") !=
+                       std::string::npos;
+            },
             20s));
         // Killed without cleaning up: its socket and mutex mark must not block the next start.
         first.Stop(9, 10s);
@@ -67,8 +73,10 @@ TEST_F(SingleInstanceTest, AStartAfterTheFirstCopyEndedRunsNormally) {
     ChildProcess next;
     ASSERT_TRUE(next.Start(Args(), {}, m_root + "/b.log"));
     EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return testsupport::ReadFile(m_root + "/b.log").find("trip window up") !=
-                     std::string::npos; },
+        [&] {
+            return testsupport::ReadFile(m_root + "/b.log").find("trip window up") !=
+                   std::string::npos;
+        },
         20s))
         << testsupport::ReadFile(m_root + "/b.log");
     EXPECT_EQ(next.Stop(15, 20s), 0);

@@ -20,8 +20,8 @@ ChildProcess::~ChildProcess() {
     if (m_pid > 0 && Running()) Stop(SIGKILL);
 }
 
-bool ChildProcess::Start(const std::vector<std::string>& argv,
-                         const std::vector<std::string>& env, const std::string& stderrFile) {
+bool ChildProcess::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         const std::string& stderrFile) {
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

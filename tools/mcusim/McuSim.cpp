@@ -261,6 +261,7 @@ void CMcuSim::CheckAck(uint32_t now) {
         m_inFlight.written = false;
         m_inFlight.changed = false;
         m_output.SendFrame(m_inFlight.payload, FrameKind::kScreen, false, now);
+        ++m_stats.completeScreenFrames;
         m_bLastAcked = false;
         m_bStatusSinceScreen = false;
         if (m_options.verbose) Log("no acknowledgement: screen frame sent again");
@@ -303,12 +304,14 @@ void CMcuSim::SendScreen(uint32_t now) {
         payloads.push_back(f.payload);
         m_output.SendBurst(payloads, now);
         m_stats.screenFrames += payloads.size();
+        m_stats.completeScreenFrames += payloads.size();
         Log(Printf("sent a burst of %zu screen frames", payloads.size()));
     } else {
         f.rect = rects.front();
         f.payload = BuildScreenPayload(header, m_picture, f.rect);
         f.changed = m_output.SendFrame(f.payload, FrameKind::kScreen, true, now);
         ++m_stats.screenFrames;
+        if (!f.changed) ++m_stats.completeScreenFrames;
         if (m_options.verbose)
             Log("sent screen frame, " + RectText(f.rect) + Printf(", %zu bytes", f.payload.size()));
     }

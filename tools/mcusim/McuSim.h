@@ -56,6 +56,9 @@ struct SimOptions {
 struct SimStats {
     uint64_t commands = 0;
     uint64_t screenFrames = 0;  // new screen frames, re-sends not counted
+    // Screen frames that went out whole and as built (no fault changed or cut them), re-sends
+    // and the frames of bursts included.
+    uint64_t completeScreenFrames = 0;
     uint64_t statusFrames = 0;
     uint64_t resends = 0;
     uint64_t acks = 0;

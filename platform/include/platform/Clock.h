@@ -29,14 +29,24 @@ IClock& Clock();
 void SetClock(IClock* clock);
 bool IsRealClock();
 
-inline uint32_t GetTickCount() { return Clock().TickCount(); }
-inline void Sleep(uint32_t ms) { Clock().Sleep(ms); }
-inline LocalTime GetLocalTime() { return Clock().Now(); }
+inline uint32_t GetTickCount() {
+    return Clock().TickCount();
+}
+inline void Sleep(uint32_t ms) {
+    Clock().Sleep(ms);
+}
+inline LocalTime GetLocalTime() {
+    return Clock().Now();
+}
 
 // Milliseconds from `then` to `now`, correct across a wrap of the tick count.
-constexpr uint32_t TicksSince(uint32_t now, uint32_t then) { return now - then; }
+constexpr uint32_t TicksSince(uint32_t now, uint32_t then) {
+    return now - then;
+}
 // Whether `due` has been reached at `now`, for due times less than 2^31 ms apart.
-constexpr bool TickReached(uint32_t now, uint32_t due) { return int32_t(now - due) >= 0; }
+constexpr bool TickReached(uint32_t now, uint32_t due) {
+    return int32_t(now - due) >= 0;
+}
 
 // A clock whose time moves only when told to. Sleep advances it by the time asked, so code
 // that waits (command retries, confirmation pauses) runs instantly and deterministically.

@@ -33,8 +33,8 @@ struct DialogTemplate {
 // One control of a dialog: its state is kept here and shown by the host screen.
 class Control {
 public:
-    explicit Control(const ControlTemplate& t) : m_id(t.id), m_kind(t.kind), m_text(t.text),
-                                                 m_rect(t.rect), m_bVisible(t.visible) {}
+    explicit Control(const ControlTemplate& t)
+        : m_id(t.id), m_kind(t.kind), m_text(t.text), m_rect(t.rect), m_bVisible(t.visible) {}
     int Id() const { return m_id; }
     ControlKind Kind() const { return m_kind; }
     bool IsVisible() const { return m_bVisible; }

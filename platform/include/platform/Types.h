@@ -21,9 +21,15 @@ using COLORREF = uint32_t;
 constexpr COLORREF Rgb(uint8_t r, uint8_t g, uint8_t b) {
     return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
 }
-constexpr uint8_t GetR(COLORREF c) { return uint8_t(c & 0xFF); }
-constexpr uint8_t GetG(COLORREF c) { return uint8_t((c >> 8) & 0xFF); }
-constexpr uint8_t GetB(COLORREF c) { return uint8_t((c >> 16) & 0xFF); }
+constexpr uint8_t GetR(COLORREF c) {
+    return uint8_t(c & 0xFF);
+}
+constexpr uint8_t GetG(COLORREF c) {
+    return uint8_t((c >> 8) & 0xFF);
+}
+constexpr uint8_t GetB(COLORREF c) {
+    return uint8_t((c >> 16) & 0xFF);
+}
 
 // Rectangle in window pixels: left and top inside, right and bottom outside.
 struct Rect {
@@ -84,10 +90,18 @@ enum : UINT {
 constexpr UINT kRegisteredFirst = 0xC000;
 constexpr UINT kRegisteredLast = 0xFFFF;
 
-constexpr int16_t LoWordSigned(LPARAM l) { return int16_t(uint16_t(l & 0xFFFF)); }
-constexpr int16_t HiWordSigned(LPARAM l) { return int16_t(uint16_t((l >> 16) & 0xFFFF)); }
-constexpr uint16_t LoWord(uintptr_t v) { return uint16_t(v & 0xFFFF); }
-constexpr uint16_t HiWord(uintptr_t v) { return uint16_t((v >> 16) & 0xFFFF); }
+constexpr int16_t LoWordSigned(LPARAM l) {
+    return int16_t(uint16_t(l & 0xFFFF));
+}
+constexpr int16_t HiWordSigned(LPARAM l) {
+    return int16_t(uint16_t((l >> 16) & 0xFFFF));
+}
+constexpr uint16_t LoWord(uintptr_t v) {
+    return uint16_t(v & 0xFFFF);
+}
+constexpr uint16_t HiWord(uintptr_t v) {
+    return uint16_t((v >> 16) & 0xFFFF);
+}
 constexpr LPARAM MakeLParam(int lo, int hi) {
     return LPARAM(uint32_t(uint16_t(lo)) | (uint32_t(uint16_t(hi)) << 16));
 }
