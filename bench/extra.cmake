@@ -24,3 +24,10 @@ if(TARGET ReceivePathBench AND TARGET trip_mcusim)
   set_property(TARGET ReceivePathBench PROPERTY LINK_LIBRARIES
     trip_mcu trip_mcusim benchmark::benchmark trip_warnings)
 endif()
+
+# Paint benchmark: the UI library, and the skin generator to make its skin at start-up.
+if(TARGET PaintBench AND TARGET trip_skingen)
+  set_property(TARGET PaintBench PROPERTY LINK_LIBRARIES
+    trip_ui trip_skingen benchmark::benchmark trip_warnings)
+  target_include_directories(PaintBench PRIVATE ${PROJECT_SOURCE_DIR})
+endif()

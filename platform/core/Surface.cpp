@@ -66,8 +66,8 @@ void Surface::StretchBlt(const Rect& dst, const Surface& src, const Rect& srcRec
     StretchBlt(dst, src, srcRect, outside, Bounds());
 }
 
-void Surface::StretchBlt(const Rect& dst, const Surface& src, const Rect& srcRect,
-                         COLORREF outside, const Rect& clip) {
+void Surface::StretchBlt(const Rect& dst, const Surface& src, const Rect& srcRect, COLORREF outside,
+                         const Rect& clip) {
     if (dst.IsEmpty() || srcRect.IsEmpty() || !IsValid()) return;
     const Rect out = Intersect(Intersect(dst, clip), Bounds());
     if (out.IsEmpty()) return;

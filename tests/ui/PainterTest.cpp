@@ -1,0 +1,319 @@
+// The trip window's paint over flat skins: the order of the looks (black before PIP before
+// full), what the status area shows and which timer-9 actions come back, the empty and the
+// oversized crops, a paint of an invalid rectangle against a paint of the whole window, and
+// golden pictures of a few whole views.
+//
+// Goldens live in tests/ui/golden/. To write them again on purpose (after a deliberate change
+// to what the window looks like), run
+//     TRIP_UPDATE_GOLDENS=1 build/default/tests/ui_tests --gtest_filter='PainterGolden.*'
+// and look at the new pictures before committing them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PaintFixture.h"
+#include "platform/Clock.h"
+#include "platform/Font.h"
+#include "platform/Text.h"
+#include "ui/ButtonTables.h"
+#include "ui/TripPainter.h"
+
+namespace {
+
+using painttest::PaintRig;
+using plat::Rect;
+using ui::PaintState;
+using ui::SkinId;
+
+constexpr plat::COLORREF kMirrorInk = plat::Rgb(250, 240, 5);
+
+class PainterTest : public testing::Test {
+protected:
+    PainterTest() : clock(1000), scoped(clock) {
+        plat::LocalTime now;
+        now.hour = 13;
+        now.minute = 7;
+        clock.SetLocalTime(now);
+    }
+    testsupport::TempDeviceRoot root;
+    plat::VirtualClock clock;
+    plat::ScopedClock scoped;
+};
+
+// The black test comes first: black in the full view and in the PIP view alike, and no timer
+// is touched.
+TEST_F(PainterTest, BlackViewWinsOverEverything) {
+    painttest::WriteFlatSkin(root, SkinId::Starex, ui::Res::W800);
+    PaintRig rig(49, 0, 0);
+    for (bool bPip : {false, true}) {
+        SCOPED_TRACE(bPip ? "pip" : "full");
+        PaintState state = painttest::MirrorState(49);
+        state.m_bBlackScreen = true;
+        state.m_bPip = bPip;
+        state.m_bPortChecked = false;  // would otherwise ask for timer 9
+        plat::Surface window = rig.Window(bPip);
+        const ui::PaintResult result = rig.PaintAll(state, window);
+        EXPECT_EQ(painttest::CountNot(window, window.Bounds(), 0), 0);
+        EXPECT_FALSE(result.bStopRefreshTimer || result.bStartRefreshTimer || result.bRaisePip);
+    }
+}
+
+enum class Shows { Mirror, Text, WaitText };
+
+struct StatusCase {
+    const char* name;
+    bool bWaiting;
+    int nReset;
+    bool bBlank, bIdle, bShowPortStatus, bPortChecked;
+    Shows full;
+    bool bStop, bStart;
+};
+
+// clang-format off
+const StatusCase kStatusCases[] = {
+    // name                         wait reset blank idle  show  checked shows          stop   start
+    {"mirror",                      false, 1, false, false, false, true,  Shows::Mirror,   true,  false},
+    {"blank, port status shown",    false, 1, true,  false, true,  true,  Shows::Text,     true,  true},
+    {"idle, port status shown",     false, 1, false, true,  true,  true,  Shows::Text,     true,  true},
+    {"blank, port status hidden",   false, 1, true,  true,  false, true,  Shows::Mirror,   true,  false},
+    {"port not checked",            false, 1, false, false, false, false, Shows::Text,     true,  true},
+    {"waiting for the bootloader",  true,  0, true,  false, true,  false, Shows::WaitText, false, false},
+    {"waiting, but RESET is 1",     true,  1, false, false, false, true,  Shows::Mirror,   true,  false},
+};
+// clang-format on
+
+// What the status area shows (probed at the inner top-left corner, where no text reaches) and
+// what comes back for timer 9, in the full view and in the PIP view. The full view fills the
+// status rectangle before a link text; the update-wait texts and the PIP texts are drawn
+// over the background.
+TEST_F(PainterTest, StatusAreaAndRefreshTimer) {
+    painttest::WriteFlatSkin(root, SkinId::Starex, ui::Res::W800);
+    PaintRig rig(49, 0, 0);
+    rig.canvas.FillRect(rig.canvas.Bounds(), kMirrorInk);
+    const ui::SkinLayout& layout = rig.skin.m_layout;
+    for (const StatusCase& c : kStatusCases) {
+        for (bool bPip : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (bPip ? ", pip" : ", full"));
+            PaintState state = painttest::MirrorState(49);
+            state.m_bPip = bPip;
+            state.m_bWaitingForBootloader = c.bWaiting;
+            state.m_nReset = c.nReset;
+            state.m_bBlank = c.bBlank;
+            state.m_bIdle = c.bIdle;
+            state.m_bShowPortStatus = c.bShowPortStatus;
+            state.m_bPortChecked = c.bPortChecked;
+            plat::Surface window = rig.Window(bPip);
+            const ui::PaintResult result = rig.PaintAll(state, window);
+            EXPECT_EQ(result.bStopRefreshTimer, c.bStop);
+            EXPECT_EQ(result.bStartRefreshTimer, c.bStart);
+            EXPECT_EQ(result.bRaisePip, bPip);
+            const Rect& rc = bPip ? layout.rcPip[1] : layout.rcStatus;
+            const uint32_t probe = window.PixelAt(rc.left + 1, rc.top + 1);
+            plat::COLORREF want = kMirrorInk;
+            if (c.full != Shows::Mirror)
+                want = bPip                    ? painttest::FlatColor(layout.nPipImage)
+                       : c.full == Shows::Text ? layout.crBack
+                                               : painttest::FlatColor(layout.nBaseImage);
+            EXPECT_TRUE(painttest::SameRgb(probe, plat::PixelFromColor(want)))
+                << std::hex << probe << " want " << want;
+        }
+    }
+}
+
+// The clock in the full view: the window's local time (here the virtual clock), in the clock
+// font and m_crText, centred in the status rectangle less 30 pixels at the right, over
+// m_crBack.
+TEST_F(PainterTest, ClockShowsTheLocalTime) {
+    painttest::WriteFlatSkin(root, SkinId::Starex, ui::Res::W800);
+    PaintRig rig(49, 0, 0);
+    const ui::SkinLayout& layout = rig.skin.m_layout;
+    const Rect& rc = layout.rcStatus;
+    struct Case {
+        int nHour, nMinute;
+        uint32_t nAdvanceMs;
+        const char16_t* text;
+    } cases[] = {{0, 5, 0, u" 12 : 05"},
+                 {12, 5, 0, u" 12 : 05"},
+                 {13, 7, 0, u" 01 : 07"},
+                 {13, 7, 60000, u" 01 : 08"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(plat::ToUtf8(c.text));
+        plat::LocalTime now;
+        now.hour = c.nHour;
+        now.minute = c.nMinute;
+        clock.SetLocalTime(now);
+        clock.Advance(c.nAdvanceMs);
+        PaintState state = painttest::MirrorState(49);
+        state.m_bPortChecked = false;
+        state.m_nPortTries = 4;
+        plat::Surface window = rig.Window(false);
+        rig.PaintAll(state, window);
+        plat::Surface want(layout.nScreenWidth, layout.nScreenHeight, layout.crBack);
+        plat::DrawText(want, rig.fonts.m_fontClock, c.text,
+                       {rc.left, rc.top, rc.right - 30, rc.bottom}, 37, layout.crText);
+        EXPECT_EQ(painttest::CountDiffering(window, want, rc), 0);
+        EXPECT_GT(painttest::CountNot(window, rc, layout.crBack), 200);  // ink is there
+    }
+}
+
+// Car type 17 has an empty crop: the stretch draws nothing and the status rectangle keeps the
+// base surface, in the full view and in the box.
+TEST_F(PainterTest, EmptyCropLeavesTheBackground) {
+    painttest::WriteFlatSkin(root, SkinId::ComRed, ui::Res::W800);
+    PaintRig rig(17, 0, 0);
+    ASSERT_TRUE(rig.skin.Crop(17).IsEmpty());
+    rig.canvas.FillRect(rig.canvas.Bounds(), kMirrorInk);
+    plat::Surface window = rig.Window(false);
+    rig.PaintAll(painttest::MirrorState(17), window);
+    EXPECT_EQ(painttest::CountDiffering(window, rig.skin.m_base, rig.skin.m_layout.rcStatus), 0);
+
+    PaintState pip = painttest::MirrorState(17);
+    pip.m_bPip = true;
+    plat::Surface box = rig.Window(true);
+    rig.PaintAll(pip, box);
+    EXPECT_EQ(painttest::CountNot(box, rig.skin.m_layout.rcPip[1],
+                                  painttest::FlatColor(rig.skin.m_layout.nPipImage)),
+              0);
+}
+
+// Car types 48, 50 and 51 crop up to column 325 of the 320-column canvas: the scale is kept
+// and the columns past the canvas show m_crBack.
+TEST_F(PainterTest, CropPastTheCanvasShowsTheBackgroundColour) {
+    painttest::WriteFlatSkin(root, SkinId::ComBlue, ui::Res::W800);
+    PaintRig rig(48, 0, 0);
+    rig.canvas.FillRect(rig.canvas.Bounds(), kMirrorInk);
+    plat::Surface window = rig.Window(false);
+    rig.PaintAll(painttest::MirrorState(48), window);
+    const Rect crop = rig.skin.Crop(48);
+    const Rect& rc = rig.skin.m_layout.rcStatus;
+    int nPast = 0;
+    for (int x = rc.left; x < rc.right; ++x) {
+        const int nSource = crop.left + (x - rc.left) * crop.Width() / rc.Width();
+        const plat::COLORREF want = nSource < 320 ? kMirrorInk : rig.skin.m_layout.crBack;
+        nPast += nSource >= 320;
+        ASSERT_EQ(painttest::CountNot(window, {x, rc.top, x + 1, rc.bottom}, want), 0) << x;
+    }
+    EXPECT_GT(nPast, 0);
+}
+
+struct PartialCase {
+    const char* name;
+    SkinId skin;
+    ui::Res res;
+    int nCarType, nCarYear;
+    bool bPip, bBlack;
+    bool bPortChecked;
+    int nPortTries;
+    Rect rcClip;  // empty: the status rectangle
+};
+
+// clang-format off
+const PartialCase kPartialCases[] = {
+    // name                              skin             res            type year pip    black  checked tries  clip
+    {"mirror update",                    SkinId::Starex,  ui::Res::W800,  49, 0, false, false, true,  0,  {}},
+    {"clock cut by the clip",            SkinId::Starex,  ui::Res::W800,  49, 0, false, false, false, 3,  {300, 200, 500, 240}},
+    {"connecting text inside the clip",  SkinId::Starex,  ui::Res::W800,  49, 0, false, false, false, 11, {}},
+    {"failure text cut",                 SkinId::Starex,  ui::Res::W800,  49, 0, false, false, false, 15, {154, 147, 400, 230}},
+    {"captions and auto-hide cut",       SkinId::ComBlue, ui::Res::W1024, 4,  0, false, false, true,  0,  {250, 440, 500, 580}},
+    {"box cut through the mirror",       SkinId::ComBlue, ui::Res::W1024, 4,  0, true,  false, true,  0,  {100, 50, 200, 90}},
+    {"box cut through a link text",      SkinId::ComBlue, ui::Res::W1024, 4,  0, true,  false, false, 11, {150, 60, 250, 75}},
+    {"box cut through its button",       SkinId::ComBlue, ui::Res::W1024, 4,  0, true,  false, true,  0,  {30, 100, 90, 120}},
+    {"black view cut",                   SkinId::Starex,  ui::Res::W800,  49, 0, false, true,  true,  0,  {10, 10, 100, 100}},
+};
+// clang-format on
+
+// A paint of an invalid rectangle gives exactly the pixels of a paint of the whole window
+// inside it, leaves the rest alone, and asks for the same timer actions.
+TEST_F(PainterTest, PartialPaintEqualsFullPaintInsideTheRectangle) {
+    for (const PartialCase& c : kPartialCases) {
+        SCOPED_TRACE(c.name);
+        painttest::WriteFlatSkin(root, c.skin, c.res);
+        const int nResType = c.res == ui::Res::W1024 ? 1 : 0;
+        PaintRig full(c.nCarType, c.nCarYear, nResType), part(c.nCarType, c.nCarYear, nResType);
+        PaintState state = painttest::MirrorState(c.nCarType);
+        state.m_bPip = c.bPip;
+        state.m_bBlackScreen = c.bBlack;
+        state.m_bPortChecked = c.bPortChecked;
+        state.m_nPortTries = c.nPortTries;
+        const Rect rcClip = c.rcClip.IsEmpty() ? full.skin.m_layout.rcStatus : c.rcClip;
+        plat::Surface whole = full.Window(c.bPip), cut = part.Window(c.bPip);
+        const ui::PaintResult a = full.PaintAll(state, whole);
+        const ui::PaintResult b = part.pPainter->Paint(state, cut, rcClip);
+        EXPECT_EQ(a.bStopRefreshTimer, b.bStopRefreshTimer);
+        EXPECT_EQ(a.bStartRefreshTimer, b.bStartRefreshTimer);
+        EXPECT_EQ(a.bRaisePip, b.bRaisePip);
+        int nInside = 0, nOutside = 0;
+        for (int y = 0; y < cut.Height(); ++y)
+            for (int x = 0; x < cut.Width(); ++x) {
+                const uint32_t want = rcClip.Contains(x, y)
+                                          ? whole.PixelAt(x, y)
+                                          : plat::PixelFromColor(PaintRig::kUnpainted);
+                (rcClip.Contains(x, y) ? nInside : nOutside) +=
+                    !painttest::SameRgb(cut.PixelAt(x, y), want);
+            }
+        EXPECT_EQ(nInside, 0);
+        EXPECT_EQ(nOutside, 0);
+        // The full paint really drew something different from the background there.
+        EXPECT_GT(painttest::CountNot(whole, plat::Intersect(rcClip, whole.Bounds()),
+                                      PaintRig::kUnpainted),
+                  0);
+    }
+}
+
+// Golden pictures of whole views.
+class PainterGolden : public PainterTest {};
+
+TEST_F(PainterGolden, StarexFullViewWithMirror) {
+    painttest::WriteFlatSkin(root, SkinId::Starex, ui::Res::W800);
+    PaintRig rig(49, 0, 0);
+    PaintState state = painttest::MirrorState(49);
+    state.m_nTimerType = 2;
+    plat::Surface window = rig.Window(false);
+    rig.PaintAll(state, window);
+    EXPECT_TRUE(painttest::MatchesGolden(window, "starex_800_full"));
+}
+
+TEST_F(PainterGolden, StarexConnectingText) {
+    painttest::WriteFlatSkin(root, SkinId::Starex, ui::Res::W800);
+    PaintRig rig(49, 0, 0);
+    PaintState state = painttest::MirrorState(49);
+    state.m_bPortChecked = false;
+    state.m_nPortTries = 11;
+    plat::Surface window = rig.Window(false);
+    rig.PaintAll(state, window);
+    EXPECT_TRUE(
+        painttest::MatchesGolden(window, "starex_800_connecting", {rig.skin.m_layout.rcStatus}));
+}
+
+TEST_F(PainterGolden, ComBlueFullViewWithCaptions) {
+    painttest::WriteFlatSkin(root, SkinId::ComBlue, ui::Res::W1024);
+    PaintRig rig(4, 0, 1);
+    plat::Surface window = rig.Window(false);
+    rig.PaintAll(painttest::MirrorState(4), window);
+    EXPECT_TRUE(painttest::MatchesGolden(
+        window, "com_blue_1024_full",
+        {{219, 434, 300, 464}, {300, 434, 404, 464}, {404, 434, 514, 464}}));
+}
+
+TEST_F(PainterGolden, ComBluePictureInPicture) {
+    painttest::WriteFlatSkin(root, SkinId::ComBlue, ui::Res::W1024);
+    PaintRig rig(4, 0, 1);
+    PaintState state = painttest::MirrorState(4);
+    state.m_bPip = true;
+    plat::Surface window = rig.Window(true);
+    rig.PaintAll(state, window);
+    EXPECT_TRUE(painttest::MatchesGolden(window, "com_blue_1024_pip"));
+}
+
+TEST_F(PainterGolden, BlackView) {
+    painttest::WriteFlatSkin(root, SkinId::Starex, ui::Res::W800);
+    PaintRig rig(49, 0, 0);
+    PaintState state = painttest::MirrorState(49);
+    state.m_bBlackScreen = true;
+    plat::Surface window = rig.Window(false);
+    rig.PaintAll(state, window);
+    EXPECT_TRUE(painttest::MatchesGolden(window, "black_800"));
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// Skin set-up: the file chosen and loaded, the surfaces composed from the right images in the
+// right order (flat skins tell by colour), the model command pairs, a missing file, and the
+// generator's real skins composed exactly as the generator itself composes them.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "Generate.h"
+#include "PaintFixture.h"
+#include "SkinRender.h"
+#include "Text.h"
+#include "platform/Text.h"
+#include "ui/SkinImageMap.h"
+#include "ui/SkinSetup.h"
+
+namespace {
+
+using painttest::CountNot;
+using painttest::FlatColor;
+using plat::Rect;
+using ui::Res;
+using ui::SkinId;
+
+struct SetupCase {
+    int nCarType, nCarYear, nResType;
+    SkinId skin;
+    Res res;
+};
+
+// clang-format off
+const SetupCase kSetupCases[] = {
+    {49, 0, 0, SkinId::Starex,        Res::W800},
+    {49, 0, 7, SkinId::Starex,        Res::W800},   // any resolution type but 1: 800 x 480
+    {26, 0, 1, SkinId::Morning2017,   Res::W1024},  // base image 1, glyph strip 0
+    {60, 0, 0, SkinId::RextonSports,  Res::W800},   // a third screen-size surface
+    {22, 4, 1, SkinId::NewSportageQl, Res::W1024},  // a close image over the box
+    {22, 3, 0, SkinId::ComRed,        Res::W800},   // generic path, below 31: com_red
+    {48, 0, 1, SkinId::ComBlue,       Res::W1024},  // kind 1, variant 2
+    {40, 0, 0, SkinId::Red,           Res::W800},   // kind 0 above 30, variant 3
+};
+// clang-format on
+
+class SkinSetupTest : public testing::Test {
+protected:
+    testsupport::TempDeviceRoot root;
+};
+
+// Each surface shows its image; an overlay covers the right half of its band (its left half
+// is transparent) over the base and the alternate image.
+TEST_F(SkinSetupTest, ComposesTheSkinsImages) {
+    for (const SetupCase& c : kSetupCases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.nCarType << "/" << c.nCarYear << " res " << c.nResType);
+        painttest::WriteFlatSkin(root, c.skin, c.res);
+        CSkinImageSet images;
+        ui::TripSkin skin;
+        ASSERT_TRUE(ui::SetupSkin({c.nCarType, c.nCarYear, c.nResType}, images, skin));
+        const ui::SkinLayout& layout = skin.m_layout;
+        EXPECT_EQ(layout.skin, c.skin);
+        EXPECT_EQ(plat::ToUtf8(images.Path()), "\\Trip\\" + ui::SkinFileName(c.skin, c.res));
+        const Rect screen = layout.Screen();
+        ASSERT_EQ(skin.m_base.Width(), screen.Width());
+        ASSERT_EQ(skin.m_base.Height(), screen.Height());
+
+        const ui::OverlayPair overlay = layout.overlay;
+        const int nBand = overlay.nBase >= 0 ? images.Find(overlay.nBase)->Height() : 0;
+        const Rect left{0, nBand, screen.right, screen.bottom};
+        const Rect right{screen.right / 2, 0, screen.right, nBand};
+        EXPECT_EQ(CountNot(skin.m_base, left, FlatColor(layout.nBaseImage)), 0);
+        EXPECT_EQ(CountNot(skin.m_alternate, left, FlatColor(layout.nAlternateImage)), 0);
+        if (overlay.nBase >= 0) {
+            EXPECT_GT(nBand, 0);
+            EXPECT_EQ(CountNot(skin.m_base, right, FlatColor(overlay.nBase)), 0);
+            EXPECT_EQ(CountNot(skin.m_alternate, right, FlatColor(overlay.nAlternate)), 0);
+            EXPECT_EQ(CountNot(skin.m_base, {0, 0, screen.right / 2, nBand},
+                               FlatColor(layout.nBaseImage)),
+                      0);
+        }
+
+        if (c.skin == SkinId::RextonSports)
+            EXPECT_EQ(CountNot(skin.m_pressed, screen, FlatColor(2)), 0);
+        else
+            EXPECT_FALSE(skin.m_pressed.IsValid());
+
+        ASSERT_EQ(skin.m_glyphStrip.Width(), 256);
+        ASSERT_EQ(skin.m_glyphStrip.Height(), 8);
+        EXPECT_EQ(CountNot(skin.m_glyphStrip, {0, 0, 1, 8}, layout.crBack), 0);
+        EXPECT_EQ(CountNot(skin.m_glyphStrip, {255, 0, 256, 8}, painttest::kGlyphLit), 0);
+
+        ASSERT_EQ(skin.m_pip.Width(), ui::kPipWidth);
+        ASSERT_EQ(skin.m_pip.Height(), ui::kPipHeight);
+        const Rect rcClose = layout.rcPip[3];
+        if (layout.nPipCloseImage >= 0) {
+            EXPECT_EQ(CountNot(skin.m_pip, rcClose, FlatColor(layout.nPipCloseImage)), 0);
+            EXPECT_EQ(
+                CountNot(skin.m_pip, {rcClose.right, 0, 350, 140}, FlatColor(layout.nPipImage)), 0);
+        } else {
+            EXPECT_EQ(CountNot(skin.m_pip, skin.m_pip.Bounds(), FlatColor(layout.nPipImage)), 0);
+        }
+        EXPECT_EQ(skin.Crop(c.nCarType), ui::CropRect(c.nCarType));
+    }
+}
+
+TEST_F(SkinSetupTest, ModelCommandPairsOnlyForTheTypesThatSetThem) {
+    struct Case {
+        int nCarType, nCarYear;
+        SkinId skin;
+        ui::CommandPair pair3;
+    } cases[] = {{16, 0, SkinId::ComRed, {3, 1}},
+                 {22, 2, SkinId::AllNewK5, {3, 7}},
+                 {24, 0, SkinId::MorningC, {3, 7}},
+                 {49, 0, SkinId::Starex, {0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nCarType);
+        painttest::WriteFlatSkin(root, c.skin, Res::W800);
+        CSkinImageSet images;
+        ui::TripSkin skin;
+        skin.m_modelPairs[3] = {9, 9};  // a previous run's pairs never survive
+        ui::SetupSkin({c.nCarType, c.nCarYear, 0}, images, skin);
+        EXPECT_EQ(skin.m_modelPairs[3], c.pair3);
+    }
+}
+
+// Without the file the skin is not loaded, but the layout and the surfaces exist, white.
+TEST_F(SkinSetupTest, MissingFileIsReportedAndLeavesPlainSurfaces) {
+    CSkinImageSet images;
+    ui::TripSkin skin;
+    EXPECT_FALSE(ui::SetupSkin({49, 0, 1}, images, skin));
+    EXPECT_FALSE(skin.m_bSkinLoaded);
+    EXPECT_EQ(skin.m_layout.nScreenWidth, 1024);
+    EXPECT_EQ(CountNot(skin.m_base, skin.m_base.Bounds(), ui::kSurfaceFill), 0);
+    EXPECT_EQ(CountNot(skin.m_pip, skin.m_pip.Bounds(), ui::kSurfaceFill), 0);
+    EXPECT_EQ(CountNot(skin.m_glyphStrip, skin.m_glyphStrip.Bounds(), ui::kSurfaceFill), 0);
+}
+
+TEST(SkinSetupCrop, OutsideTheCarTypesIsEmpty) {
+    ui::TripSkin skin;
+    skin.m_rcCrop = ui::CropTable();
+    for (int nType : {-1, 71, 1 << 30}) EXPECT_TRUE(skin.Crop(nType).IsEmpty()) << nType;
+    EXPECT_FALSE(skin.Crop(70).IsEmpty());
+}
+
+// The generator's skins (soft-edged overlays, real pictures) come out of set-up exactly as
+// the generator composes them itself.
+TEST_F(SkinSetupTest, GeneratedSkinsComposeAsTheGeneratorDoes) {
+    struct Case {
+        int nCarType, nCarYear, nResType;
+        SkinId skin;
+        Res res;
+    } cases[] = {{49, 0, 0, SkinId::Starex, Res::W800},
+                 {4, 0, 1, SkinId::ComBlue, Res::W1024},
+                 {33, 0, 0, SkinId::Red, Res::W800}};
+    skingen::GenerateOptions options;
+    options.strOutDir = root.HostPath("Trip");
+    options.bQuiet = true;
+    for (const auto& c : cases) options.skins.push_back(c.skin);
+    std::stringstream out, err;
+    ASSERT_EQ(skingen::Generate(options, out, err), skingen::kExitOk) << err.str();
+    skingen::TextPainter text;
+    ASSERT_TRUE(text.Open(skingen::FindKoreanFont()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ui::SkinFileName(c.skin, c.res));
+        CSkinImageSet images;
+        ui::TripSkin skin;
+        ASSERT_TRUE(ui::SetupSkin({c.nCarType, c.nCarYear, c.nResType}, images, skin));
+        const skingen::RenderedSkin rendered = skingen::RenderSkin(c.skin, c.res, text);
+        const int nVariant = skin.m_layout.nButtonVariant;
+        auto same = [](const plat::Surface& s, const skingen::Canvas& want) {
+            if (s.Width() != want.Width() || s.Height() != want.Height()) return -1;
+            int n = 0;
+            for (int y = 0; y < s.Height(); ++y)
+                for (int x = 0; x < s.Width(); ++x)
+                    n += !painttest::SameRgb(s.PixelAt(x, y), want.At(x, y));
+            return n;
+        };
+        EXPECT_EQ(same(skin.m_base, skingen::ComposeSurface(rendered, nVariant, false)), 0);
+        EXPECT_EQ(same(skin.m_alternate, skingen::ComposeSurface(rendered, nVariant, true)), 0);
+        EXPECT_EQ(same(skin.m_glyphStrip, rendered.images[size_t(skin.m_layout.nGlyphImage)]), 0);
+        // The box surface gets its auto-hide button at paint time.
+        plat::Surface window(ui::kPipWidth, ui::kPipHeight);
+        ui::CPaintTarget dc(window, window.Bounds());
+        ui::DrawPipButton(dc, skin, images, {2, false, false});
+        EXPECT_EQ(same(skin.m_pip, skingen::ComposePip(rendered, 2)), 0);
+    }
+}
+
+}  // namespace
