@@ -41,24 +41,27 @@ int MirrorDisplay::DecodeIncoming(std::span<const uint8_t> payload, const Screen
     return DecodeRuns(payload, rect, Incoming());
 }
 
-void MirrorDisplay::DrawByte(int column, int page, uint8_t value) {
-    // The canvas is 320 by 120 and the strip 256 by 8 (both made here), so the column copy
-    // needs no clipping.
-    if (!m_canvas.IsValid() || !m_glyphs.IsValid()) return;
-    for (int row = 0; row < kGlyphStripHeight; ++row)
-        m_canvas.Row(page * 8 + row)[column] = m_glyphs.Row(row)[value];
-}
-
-// One page row of the rectangle: every byte that differs is drawn and stored. Runs of eight
-// equal bytes are passed over in one comparison, as most of a page stays as it was.
+// One page row of the rectangle: every byte that differs is drawn from its column of the
+// glyph strip (1 by 8 pixels at (column, 8 x page)) and stored. Runs of eight equal bytes are
+// passed over in one comparison, as most of a page stays as it was.
 bool MirrorDisplay::UpdatePageRow(int page, int left, int right) {
     uint8_t* shown = m_Screen.data() + page * kColumns;
     const uint8_t* incoming = shown + kPlaneBytes;
+    // The canvas is 320 by 120 and the strip 256 by 8 (both made here), so the column copies
+    // need no clipping.
+    const bool draw = m_canvas.IsValid() && m_glyphs.IsValid();
+    uint32_t* canvasRows[kGlyphStripHeight] = {};
+    const uint32_t* glyphRows[kGlyphStripHeight] = {};
+    for (int row = 0; draw && row < kGlyphStripHeight; ++row) {
+        canvasRows[row] = m_canvas.Row(page * kGlyphStripHeight + row);
+        glyphRows[row] = m_glyphs.Row(row);
+    }
     bool changed = false;
     const auto copyByte = [&](int column) {
         const uint8_t value = incoming[column];
         if (value == shown[column]) return;
-        DrawByte(column, page, value);
+        for (int row = 0; draw && row < kGlyphStripHeight; ++row)
+            canvasRows[row][column] = glyphRows[row][value];
         shown[column] = value;
         changed = true;
     };
@@ -81,18 +84,25 @@ bool MirrorDisplay::UpdateMirror(const ScreenRect& rect) {
     return changed;
 }
 
-// Eight bytes at a time: a zero word holds no lit byte, and most of a dark display is zero.
+// A block at a time: a block whose bytes are all zero holds no lit byte, and most of a dark
+// display is zero. Only blocks with lit bytes are counted byte by byte.
 bool MirrorDisplay::IsBlank() {
     plat::MutexLock lock(m_mutex);
-    constexpr int kWord = 8;
-    static_assert(kPlaneBytes % kWord == 0);
+    constexpr int kWord = int(sizeof(uint64_t));
+    constexpr int kBlock = 4 * kWord;
+    static_assert(kPlaneBytes % kBlock == 0);
+    const uint8_t* plane = m_Screen.data();
+    const auto word = [plane](int at) {
+        uint64_t w;
+        std::memcpy(&w, plane + at, sizeof w);
+        return w;
+    };
     int nonZero = 0;
-    for (int at = 0; at < kPlaneBytes; at += kWord) {
-        uint64_t word;
-        std::memcpy(&word, m_Screen.data() + at, kWord);
-        if (word == 0) continue;
-        for (int i = at; i < at + kWord; ++i)
-            if (m_Screen[size_t(i)] != 0) ++nonZero;
+    for (int at = 0; at < kPlaneBytes; at += kBlock) {
+        if ((word(at) | word(at + kWord) | word(at + 2 * kWord) | word(at + 3 * kWord)) == 0)
+            continue;
+        for (int i = at; i < at + kBlock; ++i)
+            if (plane[i] != 0) ++nonZero;
         if (nonZero > kBlankLimit) return false;
     }
     return true;

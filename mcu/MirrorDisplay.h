@@ -63,7 +63,6 @@ public:
     const plat::Surface& GlyphStrip() const { return m_glyphs; }
 
 private:
-    void DrawByte(int column, int page, uint8_t value);
     bool UpdatePageRow(int page, int left, int right);
 
     std::array<uint8_t, 2 * kPlaneBytes> m_Screen{};  // shown plane, then incoming plane
