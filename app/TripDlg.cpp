@@ -83,6 +83,10 @@ bool CTripDlg::OnInitDialog() {
     SetWindowText(GetSafeHwnd(), u"TRIP");
     ResetDisplayState();
     SetupSkin();
+    if (!m_bSkinLoaded) {
+        MessageBox(GetSafeHwnd(), u"파일이 부족합니다. 다시 다운받아주세요", u"TRIP", MB_OK);
+        OnCancel();  // the rest of the sequence still runs; the modal loop then ends
+    }
     CreateFonts();
     BuildFirmwareCatalog();
     if (m_cfg.m_nForNavi == 1)
@@ -119,8 +123,20 @@ void CTripDlg::SetupSkin() {
     m_vehicle.m_bBlank = true;
     m_vehicle.m_bStatusFlag = false;
     RunSettingsStep();
-    m_mirror.Create(m_layout.m_crBack, m_layout.m_crText);
+    m_bSkinLoaded = ui::SetupSkin({m_cfg.m_nCarType, m_cfg.m_nCarYear, m_cfg.m_nResType},
+                                  m_images, m_skin);
+    const ui::SkinLayout& skin = m_skin.m_layout;
+    m_layout.m_nScreenWidth = skin.nScreenWidth;
+    m_layout.m_nScreenHeight = skin.nScreenHeight;
+    m_layout.m_nPipWidth = skin.nPipWidth;
+    m_layout.m_nPipHeight = skin.nPipHeight;
+    m_layout.m_rcStatus = skin.rcStatus;
+    m_layout.m_crBack = skin.crBack;
+    m_layout.m_crText = skin.crText;
     if (!m_link.Frames().Allocate()) Trace("cannot allocate the frame accumulator");
+    m_mirror.Create(skin.crBack, skin.crText);
+    m_mirror.SetGlyphStrip(m_skin.m_glyphStrip);
+    m_portCheck.m_nPortTries = 0;
 }
 
 void CTripDlg::RunSettingsStep() {
@@ -156,11 +172,47 @@ LRESULT CTripDlg::OnDestroyWindow(WPARAM, LPARAM) {
     return 0;
 }
 
+// Paints what is invalid into the window's own surface (the frame buffer that reaches the
+// screen), under "CDC_MUTEX"; the painter takes "BUFFER_MUTEX" inside it for the mirror.
 LRESULT CTripDlg::OnPaintWindow(WPARAM, LPARAM) {
+    const Hwnd hwnd = GetSafeHwnd();
     PaintStruct ps;
-    BeginPaint(GetSafeHwnd(), ps);
-    EndPaint(GetSafeHwnd(), ps);
+    Surface* surface = BeginPaint(hwnd, ps);
+    ui::PaintResult result;
+    if (surface && m_pPainter) {
+        MutexLock cdc(m_hCdcMutex);
+        result = m_pPainter->Paint(PaintSnapshot(), *surface, ps.rcPaint);
+    }
+    EndPaint(hwnd, ps);
+    if (result.bStopRefreshTimer) StopTimer(kTimerRefresh);
+    if (result.bStartRefreshTimer) StartTimer(kTimerRefresh, ui::kRefreshTimerMs);
+    if (result.bRaisePip) {
+        const Rect rc = GetWindowRect(hwnd);
+        SetWindowPos(hwnd, kHwndTopMost, rc.left, rc.top, rc.Width(), rc.Height(), SWP_SHOWWINDOW);
+    }
     return 0;
+}
+
+ui::PaintState CTripDlg::PaintSnapshot() const {
+    ui::PaintState s;
+    s.m_bBlackScreen = m_vis.m_bBlackScreen;
+    s.m_bPip = m_vis.m_bPip;
+    s.m_bHold = m_vis.m_bHold;
+    s.m_nTimerType = m_cfg.m_nTimerType;
+    s.m_bBlank = m_vehicle.m_bBlank;
+    s.m_bIdle = m_vehicle.m_bIdle;
+    s.m_bShowPortStatus = m_cfg.m_bShowPortStatus;
+    s.m_bPortChecked = m_portCheck.m_bPortChecked;
+    s.m_nPortTries = m_portCheck.m_nPortTries;
+    s.m_nPortTryLimit = m_portCheck.m_nPortTryLimit;
+    // The firmware update sets these once it exists: nothing waits for a bootloader yet.
+    s.m_bWaitingForBootloader = false;
+    s.m_nBootWaitMs = 0;
+    s.m_nReset = m_cfg.m_nReset;
+    s.m_nPort = m_cfg.m_nPort;
+    s.m_nPortInUse = m_Serial.PortNumber() ? m_Serial.PortNumber() : m_cfg.m_nPort.load();
+    s.m_nCarType = m_cfg.m_nCarType;
+    return s;
 }
 
 // Painting covers the whole window, so the background is never erased.
@@ -311,7 +363,11 @@ void CTripDlg::WriteMirrorPng(const std::string& hostPath) {
         TraceF("cannot write the mirror to %s", hostPath.c_str());
 }
 
-void CTripDlg::CreateFonts() {}
+void CTripDlg::CreateFonts() {
+    ui::CreateTripFonts(m_skin.m_layout.nClockFontHeight, m_fonts);
+    m_pPainter = std::make_unique<ui::CTripPainter>(m_skin, m_images, m_fonts, m_mirror.Mutex(),
+                                                    m_mirror.Canvas());
+}
 void CTripDlg::BuildFirmwareCatalog() {}
 void CTripDlg::ProvisionDriverPort() {}
 

@@ -27,6 +27,10 @@
 #include "mcu/VehicleState.h"
 #include "platform/Dialog.h"
 #include "platform/Sync.h"
+#include "ui/SkinImage.h"
+#include "ui/SkinSetup.h"
+#include "ui/TripFonts.h"
+#include "ui/TripPainter.h"
 
 class CTripDlg;
 
@@ -108,6 +112,13 @@ public:
     CSerialPort m_Serial;
     CTripMcuLink m_link;
 
+    // The skin: its images, layout and composed surfaces, the fonts and the painter.
+    CSkinImageSet m_images;
+    ui::TripSkin m_skin;
+    ui::TripFonts m_fonts;
+    std::unique_ptr<ui::CTripPainter> m_pPainter;
+    bool m_bSkinLoaded = false;
+
     plat::NamedMutex m_hCdcMutex;  // guards drawing into the window and its surfaces
     plat::Hwnd m_hProcMgrWnd;
     uint8_t m_nBitCounter = 0;  // the serial write test's running byte value
@@ -135,6 +146,7 @@ private:
     void ProvisionDriverPort();
     void StartSerial();
     void WriteMirrorPng(const std::string& hostPath);
+    ui::PaintState PaintSnapshot() const;
 
     // Later work fills these in: key routing, notifications and the status dialog.
     void RouteStatusCode(int32_t code);

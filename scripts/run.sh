@@ -30,8 +30,16 @@ sim=$!
 for _ in $(seq 100); do [ -e "$link" ] && break; sleep 0.05; done
 [ -e "$link" ] || { echo "run: the simulated MCU did not start; see $work/mcusim.log" >&2; kill "$sim" 2>/dev/null; exit 1; }
 
-echo "run: trip program on COM2 = $link, device root $device"
-build/default/app/trip --headless --device-root "$device" --runtime-dir "$work/run" \
+# Live in a window when a display exists; otherwise screenshots of the screen.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${HEADLESS:-}" ]; then
+  screen=()
+  echo "run: trip program on COM2 = $link, device root $device, live window"
+else
+  screen=(--headless --screenshot "$work/screen.png" --screenshot-after 3000
+          --screenshot-dir "$work/shots" --screenshot-rate 1)
+  echo "run: trip program on COM2 = $link, device root $device, headless; screenshots in $work/shots"
+fi
+build/default/app/trip "${screen[@]}" --device-root "$device" --runtime-dir "$work/run" \
   --port-map "2=$link" --mirror-png "$work/mirror.png" ${TRIP_ARGS:-} &
 trip=$!
 
@@ -55,4 +63,8 @@ trap - INT TERM
 echo "run: commands the simulated MCU received (first lines of $work/mcusim.log):"
 grep -m 8 -E 'cmd|command|rx' "$work/mcusim.log" || head -n 8 "$work/mcusim.log"
 [ -f "$work/mirror.png" ] && echo "run: the mirrored display at the end: $work/mirror.png"
+[ -f "$work/screen.png" ] && echo "run: the screen 3 s after the start: $work/screen.png"
+if [ -d "$work/shots" ]; then
+  echo "run: $(ls "$work/shots" | wc -l) screenshots, the last: $(ls -d "$work"/shots/* | tail -n 1)"
+fi
 echo "run: done; files in $work"

@@ -205,6 +205,7 @@ bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UIN
     if (!WindowSystem::IsLocal(hwnd) || it == ws.m_windows.end()) return false;
     WindowRec& r = it->second;
     const Rect before = r.rect;
+    const bool wasVisible = r.visible;
     if (!(flags & SWP_NOMOVE)) r.rect = {x, y, x + r.rect.Width(), y + r.rect.Height()};
     if (!(flags & SWP_NOSIZE)) r.rect.right = r.rect.left + cx, r.rect.bottom = r.rect.top + cy;
     if (flags & SWP_SHOWWINDOW) r.visible = true;
@@ -214,8 +215,10 @@ bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UIN
         if (insertAfter == kHwndNoTopMost) r.topMost = false;
         ws.Raise(it->first, insertAfter != kHwndBottom);
     }
+    // A new size or becoming visible needs a paint; moving or re-showing a shown window does
+    // not (its surface moves with it).
     if (r.rect.Width() != before.Width() || r.rect.Height() != before.Height() ||
-        (flags & SWP_SHOWWINDOW)) {
+        (r.visible && !wasVisible)) {
         r.invalid = ClientOf(r);
         r.erase = true;
         ws.Wake(r.thread);

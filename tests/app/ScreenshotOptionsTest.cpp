@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/Imaging.h"
+#include "support/BuiltSkins.h"
 #include "support/ChildProcess.h"
 
 using namespace std::chrono_literals;
@@ -29,6 +30,7 @@ protected:
     void SetUp() override {
         m_root = testsupport::MakeTempFolder("trip-shots");
         ASSERT_FALSE(m_root.empty());
+        ASSERT_TRUE(testsupport::InstallBuiltSkins(m_root + "/device/Trip"));
     }
     void TearDown() override { testsupport::RemoveTree(m_root); }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "support/BuiltSkins.h"
 #include "support/ChildProcess.h"
 
 using namespace std::chrono_literals;
@@ -16,6 +17,7 @@ protected:
     void SetUp() override {
         m_root = testsupport::MakeTempFolder("trip-single");
         ASSERT_FALSE(m_root.empty());
+        ASSERT_TRUE(testsupport::InstallBuiltSkins(m_root + "/device/Trip"));
     }
     void TearDown() override { testsupport::RemoveTree(m_root); }
 

@@ -11,6 +11,7 @@
 #include "platform/Serial.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
+#include "support/BuiltSkins.h"
 #include "support/PtyPair.h"
 #include "support/TempDeviceRoot.h"
 #include "support/VirtualTime.h"
@@ -22,6 +23,7 @@ namespace {
 class TripDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(testsupport::InstallBuiltSkins(m_root.HostPath("Trip")));
         SetTraceSink([this](std::string_view line) { m_traces.emplace_back(line); });
     }
     void TearDown() override {
