@@ -2,7 +2,6 @@
 
 #include "app/TripDlg.h"
 #include "app/TripIds.h"
-#include "platform/Trace.h"
 #include "platform/Window.h"
 
 using namespace plat;
@@ -63,8 +62,6 @@ void CTripMcuLink::SetCarType(int32_t carType) {
 }
 
 void CTripMcuLink::SendCommand(uint8_t command, uint8_t value) {
-    // Until the mirror is painted, each acknowledged screen frame leaves a trace line.
-    if (command == 5 && value == 6) plat::TraceF("screen frame accepted (%u)", ++m_nAccepted);
     mcu::SendCommand(*this, command, value);
 }
 

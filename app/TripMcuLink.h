@@ -60,5 +60,4 @@ private:
     CTripDlg& m_dlg;
     mcu::CFrameAccumulator m_frames;
     mcu::McuMessages m_messages;
-    unsigned m_nAccepted = 0;  // screen frames acknowledged (reader thread only)
 };
