@@ -31,3 +31,10 @@ if(TARGET PaintBench AND TARGET trip_skingen)
     trip_ui trip_skingen benchmark::benchmark trip_warnings)
   target_include_directories(PaintBench PRIVATE ${PROJECT_SOURCE_DIR})
 endif()
+
+# Skin set-up of the largest skin: the UI library, and the skin generator to make the file.
+if(TARGET SkinSetupBench AND TARGET trip_skingen)
+  set_property(TARGET SkinSetupBench PROPERTY LINK_LIBRARIES
+    trip_ui trip_skingen benchmark::benchmark trip_warnings)
+  target_include_directories(SkinSetupBench PRIVATE ${PROJECT_SOURCE_DIR})
+endif()

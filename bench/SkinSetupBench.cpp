@@ -1,0 +1,100 @@
+// Skin set-up for the largest skin file (the generic "red" skin at 1024 x 600): decoding every
+// image of the file and composing the surfaces, as the trip window does once at start-up.
+// Beside it, as the baseline of the same run, reading the file's bytes alone. Reports the
+// memory the decoded images and the surfaces hold afterwards (the peak: nothing is freed
+// during set-up but the encoded bytes of one entry at a time).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "BenchRatios.h"
+#include "Generate.h"
+#include "platform/Files.h"
+#include "ui/SkinImage.h"
+#include "ui/SkinSetup.h"
+
+namespace {
+
+constexpr int kCarType = 40;  // above 30: the generic kind 0 skin "red"
+constexpr int kResType = 1;   // 1024 x 600
+
+struct Device {
+    Device() {
+        std::string root = (std::filesystem::temp_directory_path() / "trip-setup-XXXXXX").string();
+        if (!mkdtemp(root.data())) return;
+        m_root = root;
+        std::filesystem::create_directories(root + "/Trip");
+        plat::SetDeviceRoot(root);
+        plat::SetModuleFileName(u"\\Trip\\TRIP.exe");
+        skingen::GenerateOptions options;
+        options.strOutDir = root + "/Trip";
+        options.skins = {ui::SkinId::Red};
+        options.bQuiet = true;
+        std::stringstream out, err;
+        m_bReady = skingen::Generate(options, out, err) == skingen::kExitOk;
+        m_file = root + "/Trip/red_1024.bin";
+    }
+    ~Device() {
+        std::error_code error;
+        if (!m_root.empty()) std::filesystem::remove_all(m_root, error);
+    }
+    bool m_bReady = false;
+    std::string m_root, m_file;
+};
+
+Device& TheDevice() {
+    static Device device;
+    return device;
+}
+
+void BM_SetupSkinLargest(benchmark::State& state) {
+    if (!TheDevice().m_bReady) return state.SkipWithError("no skin generated");
+    size_t imageBytes = 0, surfaceBytes = 0;
+    int images = 0;
+    for (auto _ : state) {
+        CSkinImageSet set;
+        ui::TripSkin skin;
+        if (!ui::SetupSkin({kCarType, 0, kResType}, set, skin))
+            return state.SkipWithError("skin not loaded");
+        benchmark::DoNotOptimize(skin.m_base.Pixels());
+        state.PauseTiming();
+        imageBytes = 0;
+        images = set.ImageCount();
+        for (int position = 0; position < 100; ++position)
+            if (const CSkinImage* image = set.Find(position))
+                imageBytes += size_t(image->Width()) * size_t(image->Height()) * 4;
+        surfaceBytes = skin.m_base.ByteSize() + skin.m_alternate.ByteSize() +
+                       skin.m_pressed.ByteSize() + skin.m_glyphStrip.ByteSize() +
+                       skin.m_pip.ByteSize();
+        state.ResumeTiming();
+    }
+    state.counters["images"] = images;
+    state.counters["decoded_KiB"] = double(imageBytes) / 1024;
+    state.counters["surfaces_KiB"] = double(surfaceBytes) / 1024;
+    state.counters["file_KiB"] = double(std::filesystem::file_size(TheDevice().m_file)) / 1024;
+}
+BENCHMARK(BM_SetupSkinLargest)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Baseline: reading the same file's bytes into memory.
+void BM_ReadSkinFile(benchmark::State& state) {
+    if (!TheDevice().m_bReady) return state.SkipWithError("no skin generated");
+    for (auto _ : state) {
+        std::ifstream in(TheDevice().m_file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(BM_ReadSkinFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return benchsupport::RunWithRatios(argc, argv, {{"BM_SetupSkinLargest", "BM_ReadSkinFile"}});
+}
