@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "BenchRatios.h"
-#include "Generate.h"
+#include "GeneratedSkins.h"
 #include "platform/Files.h"
 #include "platform/Surface.h"
 #include "platform/Sync.h"
@@ -33,19 +33,7 @@ constexpr int kCarType = 4;
 // canvas showing a picture like a trip computer's (text rows of lit pixels).
 struct Scene {
     Scene() {
-        std::string folder =
-            (std::filesystem::temp_directory_path() / "trip-paint-XXXXXX").string();
-        if (!mkdtemp(folder.data())) return;
-        m_folder = folder;
-        std::filesystem::create_directories(folder + "/Trip");
-        plat::SetDeviceRoot(folder);
-        plat::SetModuleFileName(u"\\Trip\\TRIP.exe");
-        skingen::GenerateOptions options;
-        options.strOutDir = folder + "/Trip";
-        options.skins = {ui::SkinId::ComBlue};
-        options.bQuiet = true;
-        std::stringstream out, err;
-        if (skingen::Generate(options, out, err) != skingen::kExitOk) return;
+        if (!m_skins.Ready()) return;
         if (!ui::SetupSkin({kCarType, 0, 1}, *m_pImages, m_skin)) return;
         ui::CreateTripFonts(m_skin.m_layout.nClockFontHeight, m_fonts);
         m_mutex.Create(u"BUFFER_MUTEX");
@@ -59,13 +47,8 @@ struct Scene {
             std::make_unique<ui::CTripPainter>(m_skin, *m_pImages, m_fonts, m_mutex, m_canvas);
         m_bReady = true;
     }
-    ~Scene() {
-        std::error_code error;
-        if (!m_folder.empty()) std::filesystem::remove_all(m_folder, error);
-    }
-
+    benchsupport::GeneratedSkins m_skins{ui::SkinId::ComBlue};
     bool m_bReady = false;
-    std::string m_folder;
     std::unique_ptr<CSkinImageSet> m_pImages = std::make_unique<CSkinImageSet>();
     ui::TripSkin m_skin;
     ui::TripFonts m_fonts;

@@ -4,18 +4,15 @@
 // memory the decoded images and the surfaces hold afterwards (the peak: nothing is freed
 // during set-up but the encoded bytes of one entry at a time).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "BenchRatios.h"
-#include "Generate.h"
+#include "GeneratedSkins.h"
 #include "platform/Files.h"
 #include "ui/SkinImage.h"
 #include "ui/SkinSetup.h"
@@ -26,27 +23,9 @@ constexpr int kCarType = 40;  // above 30: the generic kind 0 skin "red"
 constexpr int kResType = 1;   // 1024 x 600
 
 struct Device {
-    Device() {
-        std::string root = (std::filesystem::temp_directory_path() / "trip-setup-XXXXXX").string();
-        if (!mkdtemp(root.data())) return;
-        m_root = root;
-        std::filesystem::create_directories(root + "/Trip");
-        plat::SetDeviceRoot(root);
-        plat::SetModuleFileName(u"\\Trip\\TRIP.exe");
-        skingen::GenerateOptions options;
-        options.strOutDir = root + "/Trip";
-        options.skins = {ui::SkinId::Red};
-        options.bQuiet = true;
-        std::stringstream out, err;
-        m_bReady = skingen::Generate(options, out, err) == skingen::kExitOk;
-        m_file = root + "/Trip/red_1024.bin";
-    }
-    ~Device() {
-        std::error_code error;
-        if (!m_root.empty()) std::filesystem::remove_all(m_root, error);
-    }
-    bool m_bReady = false;
-    std::string m_root, m_file;
+    benchsupport::GeneratedSkins skins{ui::SkinId::Red};
+    bool m_bReady = skins.Ready();
+    std::string m_file = skins.TripFile("red_1024.bin");
 };
 
 Device& TheDevice() {
@@ -96,5 +75,5 @@ BENCHMARK(BM_ReadSkinFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunWithRatios(argc, argv, {{"BM_SetupSkinLargest", "BM_ReadSkinFile"}});
+    return benchsupport::RunWithRatios(argc, argv, {{"BM_SetupSkinLargest/real_time", "BM_ReadSkinFile/real_time"}});
 }
