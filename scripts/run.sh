@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$jobs" --target trip mcusim
+cmake --build --preset default -j "$jobs" --target trip mcusim skins
 
 seconds=${RUN_SECONDS:-10}
 car=${CAR_TYPE:-13}
