@@ -10,6 +10,7 @@
 #include "platform/Screen.h"
 #include "platform/Serial.h"
 #include "platform/Trace.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
         return written ? 0 : 4;
     }
     screenOptions.live = !options.headless;
+    plat::SetInteractive(screenOptions.live);  // message boxes wait for a person only then
     plat::HostScreen screen;
     if (!screen.Start(screenOptions)) return plat::ShutdownHost(), 3;
     CTripApp app;

@@ -1,5 +1,7 @@
 #include "platform/Dialog.h"
 
+#include <algorithm>
+
 namespace plat {
 
 namespace {
@@ -7,6 +9,10 @@ namespace {
 constexpr int kBaseX = 6, kBaseY = 13;
 Rect ToPixels(int widthDlu, int heightDlu) {
     return {0, 0, widthDlu * kBaseX / 4, heightDlu * kBaseY / 8};
+}
+Rect ToPixels(const Rect& dlu) {
+    return {dlu.left * kBaseX / 4, dlu.top * kBaseY / 8, dlu.right * kBaseX / 4,
+            dlu.bottom * kBaseY / 8};
 }
 }  // namespace
 
@@ -85,9 +91,54 @@ LRESULT Dialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (LoWord(wParam) == IDCANCEL) OnCancel();
             if (LoWord(wParam) == IDOK) OnOK();
             return 0;
+        case WM_LBUTTONUP:
+            // A click on a visible push button is its command, as the control would send it.
+            for (const auto& [id, control] : m_controls) {
+                if (control->Kind() != ControlKind::Button || !control->IsVisible()) continue;
+                if (ToPixels(control->GetRect()).Contains(LoWordSigned(lParam), HiWordSigned(lParam)))
+                    PostMessage(GetSafeHwnd(), WM_COMMAND, WPARAM(id), 0);
+            }
+            return 0;
         default:
             return DefWindowProc(message, wParam, lParam);
     }
+}
+
+namespace {
+
+// The message box shown when the program runs with a person in front of it: the text, and an
+// OK button that ends it.
+class MessageBoxDialog : public Dialog {
+public:
+    MessageBoxDialog(WStringView text, WStringView caption, Hwnd owner)
+        : Dialog({0,
+                  WString(caption),
+                  200,
+                  64,
+                  {{0xFFFF, ControlKind::Static, WString(text), {7, 7, 193, 38}, true},
+                   {IDOK, ControlKind::Button, u"확인", {75, 44, 125, 58}, true}}}),
+          m_owner(owner) {}
+
+    bool OnInitDialog() override {
+        const Rect own = m_owner ? GetWindowRect(m_owner) : Rect{0, 0, 800, 480};
+        const Rect box = GetClientRect(GetSafeHwnd());
+        const int x = own.left + (own.Width() - box.Width()) / 2;
+        const int y = own.top + (own.Height() - box.Height()) / 2;
+        SetWindowPos(GetSafeHwnd(), kHwndTopMost, std::max(x, 0), std::max(y, 0), 0, 0,
+                     SWP_NOSIZE | SWP_SHOWWINDOW);
+        return true;
+    }
+
+private:
+    Hwnd m_owner;
+};
+
+}  // namespace
+
+int RunMessageBoxDialog(Hwnd owner, WStringView text, WStringView caption) {
+    MessageBoxDialog box(text, caption, owner);
+    const int result = box.DoModal();
+    return result == IDCANCEL ? IDCANCEL : IDOK;
 }
 
 }  // namespace plat

@@ -8,6 +8,7 @@
 #include "core/Ipc.h"
 #include "core/WindowSystem.h"
 #include "platform/Clock.h"
+#include "platform/Dialog.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
 
@@ -393,14 +394,16 @@ void ClearInjectedKeys() {
     r.keys.clear();
 }
 
-int MessageBox(Hwnd, WStringView text, WStringView caption, UINT) {
+int MessageBox(Hwnd owner, WStringView text, WStringView caption, UINT) {
     auto& r = Rec();
+    bool interactive = false;
     {
         std::lock_guard lock(r.mutex);
         r.boxes.push_back({WString(text), WString(caption)});
+        interactive = r.interactive;
     }
     TraceF("MessageBox [%s] %s", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
-    return IDOK;
+    return interactive ? RunMessageBoxDialog(owner, text, caption) : IDOK;
 }
 
 std::vector<MessageBoxRecord> MessageBoxes() {

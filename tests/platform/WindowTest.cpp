@@ -247,3 +247,30 @@ TEST(EventTest, AutoResetEventWakesOneWaitAndResets) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a person in front of the screen a message box waits for its OK button; a click on the
+// button (sent here from another thread, as the screen's pointer input would) ends it.
+TEST(MessageBoxTest, InteractiveBoxWaitsForItsButton) {
+    SetInteractive(true);
+    ClearMessageBoxes();
+    std::atomic<bool> clicked{false};
+    std::thread person([&] {
+        Hwnd box;
+        for (int i = 0; i < 2000 && !(box = FindWindow(u"Notice")); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The OK button lies at (75, 44)-(125, 58) in dialog units: its centre in pixels.
+        PostMessage(box, WM_LBUTTONUP, 0, MakeLParam(100 * 6 / 4, 51 * 13 / 8));
+        clicked = true;
+    });
+    EXPECT_EQ(MessageBox(Hwnd{}, u"파일이 부족합니다", u"Notice", MB_OK), IDOK);
+    person.join();
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(FindWindow(u"Notice"));
+    SetInteractive(false);
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0].text, u"파일이 부족합니다");
+}
+
+}  // namespace

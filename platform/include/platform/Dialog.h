@@ -100,4 +100,8 @@ private:
     int m_nResult = 0;
 };
 
+// The interactive form of MessageBox: a modal dialog with the text and an OK button, centred
+// on the owner (or on an 800 by 480 screen). Runs a message loop until it is closed.
+int RunMessageBoxDialog(Hwnd owner, WStringView text, WStringView caption);
+
 }  // namespace plat
