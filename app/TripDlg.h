@@ -3,6 +3,8 @@
 // codes, mirror and vehicle state, visibility, port check, layout); the logic of each concern
 // lives in its own module and the window wires them together:
 //   TripDlg.cpp          start-up order, message map, destruction, hidden controls
+//   TripSettings.cpp     the settings step, saving, applying the selected car type
+//   TripPaint.cpp        the paint handler, fonts and the painter
 //   TripTimers.cpp       the timer dispatcher, auto-hide and the port check's host
 //   TripVisibility.cpp   full screen, picture-in-picture and hidden
 //   TripMcuLink.cpp      the reader thread's side: frames in, commands out, requests posted

@@ -95,7 +95,8 @@ LRESULT Dialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             // A click on a visible push button is its command, as the control would send it.
             for (const auto& [id, control] : m_controls) {
                 if (control->Kind() != ControlKind::Button || !control->IsVisible()) continue;
-                if (ToPixels(control->GetRect()).Contains(LoWordSigned(lParam), HiWordSigned(lParam)))
+                if (ToPixels(control->GetRect())
+                        .Contains(LoWordSigned(lParam), HiWordSigned(lParam)))
                     PostMessage(GetSafeHwnd(), WM_COMMAND, WPARAM(id), 0);
             }
             return 0;

@@ -1,0 +1,85 @@
+// Painting of the trip window: the paint handler hands what is invalid to the skin painter and
+// acts on what it returns; the fonts and the painter are made at start-up.
+#include <fstream>
+#include <vector>
+
+#include "app/TripDlg.h"
+#include "app/TripIds.h"
+#include "app/TripOptions.h"
+#include "platform/Imaging.h"
+#include "platform/Trace.h"
+#include "platform/Window.h"
+
+using namespace plat;
+using namespace trip;
+
+void CTripDlg::CreateFonts() {
+    ui::CreateTripFonts(m_skin.m_layout.nClockFontHeight, m_fonts);
+    m_pPainter = std::make_unique<ui::CTripPainter>(m_skin, m_images, m_fonts, m_mirror.Mutex(),
+                                                    m_mirror.Canvas());
+}
+// Paints what is invalid into the window's own surface (the frame buffer that reaches the
+// screen), under "CDC_MUTEX"; the painter takes "BUFFER_MUTEX" inside it for the mirror.
+LRESULT CTripDlg::OnPaintWindow(WPARAM, LPARAM) {
+    const Hwnd hwnd = GetSafeHwnd();
+    PaintStruct ps;
+    Surface* surface = BeginPaint(hwnd, ps);
+    ui::PaintResult result;
+    if (surface && m_pPainter) {
+        MutexLock cdc(m_hCdcMutex);
+        result = m_pPainter->Paint(PaintSnapshot(), *surface, ps.rcPaint);
+    }
+    EndPaint(hwnd, ps);
+    if (result.bStopRefreshTimer) StopTimer(kTimerRefresh);
+    if (result.bStartRefreshTimer) StartTimer(kTimerRefresh, ui::kRefreshTimerMs);
+    if (result.bRaisePip) {
+        const Rect rc = GetWindowRect(hwnd);
+        SetWindowPos(hwnd, kHwndTopMost, rc.left, rc.top, rc.Width(), rc.Height(), SWP_SHOWWINDOW);
+    }
+    return 0;
+}
+
+ui::PaintState CTripDlg::PaintSnapshot() const {
+    ui::PaintState s;
+    s.m_bBlackScreen = m_vis.m_bBlackScreen;
+    s.m_bPip = m_vis.m_bPip;
+    s.m_bHold = m_vis.m_bHold;
+    s.m_nTimerType = m_cfg.m_nTimerType;
+    s.m_bBlank = m_vehicle.m_bBlank;
+    s.m_bIdle = m_vehicle.m_bIdle;
+    s.m_bShowPortStatus = m_cfg.m_bShowPortStatus;
+    s.m_bPortChecked = m_portCheck.m_bPortChecked;
+    s.m_nPortTries = m_portCheck.m_nPortTries;
+    s.m_nPortTryLimit = m_portCheck.m_nPortTryLimit;
+    // The firmware update sets these once it exists: nothing waits for a bootloader yet.
+    s.m_bWaitingForBootloader = false;
+    s.m_nBootWaitMs = 0;
+    s.m_nReset = m_cfg.m_nReset;
+    s.m_nPort = m_cfg.m_nPort;
+    s.m_nPortInUse = m_Serial.PortNumber() ? m_Serial.PortNumber() : m_cfg.m_nPort.load();
+    s.m_nCarType = m_cfg.m_nCarType;
+    return s;
+}
+
+// Painting covers the whole window, so the background is never erased.
+LRESULT CTripDlg::OnEraseBkgnd(WPARAM, LPARAM) {
+    return 0;
+}
+
+// A development aid: the mirror canvas as a PNG file on the host.
+void CTripDlg::WriteMirrorPng(const std::string& hostPath) {
+    MutexLock lock(m_mirror.Mutex());
+    const Surface& canvas = m_mirror.Canvas();
+    if (!canvas.IsValid()) return;
+    // Surfaces leave the fourth byte alone; a picture file wants it opaque.
+    std::vector<uint32_t> pixels(canvas.Pixels(),
+                                 canvas.Pixels() + canvas.Width() * canvas.Height());
+    for (uint32_t& p : pixels) p |= 0xFF000000u;
+    std::string png;
+    std::ofstream out(hostPath, std::ios::binary);
+    if (EncodePng(pixels.data(), canvas.Width(), canvas.Height(), png) &&
+        out.write(png.data(), std::streamsize(png.size())))
+        TraceF("mirror written to %s", hostPath.c_str());
+    else
+        TraceF("cannot write the mirror to %s", hostPath.c_str());
+}
