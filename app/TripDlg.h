@@ -137,6 +137,7 @@ private:
     void OnRefresh();
     void OnCheckPort();
     void OnTouchRelease();
+    void OnBootDownloadDone();
 
     // Start-up steps.
     void ResetDisplayState();

@@ -43,8 +43,10 @@ LRESULT CTripDlg::OnTimerMessage(WPARAM id, LPARAM) {
             StopTimer(id);
             break;
         case kTimerBootDownloadDone:
-            Trace("TIMER_BOOT_DOWNLOAD_DONE");
-            StopTimer(id);
+            OnBootDownloadDone();
+            break;
+        case kTimerBlackScreen:
+            SetForegroundWindow(GetSafeHwnd());  // black screen mode stays in front
             break;
         case kTimerWriteFirmware:
             Trace("TIMER_WRITE_FIRMWARE");
@@ -81,6 +83,16 @@ void CTripDlg::OnAutoHide() {
     StartTimer(kTimerAfterHide, 1000);
     NotifyTripHidden(1, -1);
     PostMessage(kHwndBroadcast, WM_PAINT, 0, 0);  // the applications below redraw
+}
+
+// The new firmware runs: apply the car type, read the MCU again and let the port check verify
+// that its frames arrive.
+void CTripDlg::OnBootDownloadDone() {
+    Trace("TIMER_BOOT_DOWNLOAD_DONE");
+    StopTimer(kTimerBootDownloadDone);
+    ApplySelectedCarType();
+    StartPort();
+    StartTimer(kTimerCheckPort, 1000);
 }
 
 void CTripDlg::OnTouchRelease() {

@@ -125,6 +125,22 @@ TEST_F(TripDlgTest, DestructionSavesTheSettingsOnlyWhileResetIsSet) {
     EXPECT_TRUE(Traced("trip window destroyed"));
 }
 
+// After a firmware download: the car type is applied (RESET 1 saved), the port is started
+// again and the port check verifies the new firmware a second later.
+TEST_F(TripDlgTest, DownloadDoneAppliesTheCarTypeAndChecksThePortAgain) {
+    WriteSettings("RESET=0\nCAR_TYPE=22\n");
+    Start();
+    KillTimer(m_dlg->GetSafeHwnd(), trip::kTimerCheckPort);
+    SetTimer(m_dlg->GetSafeHwnd(), trip::kTimerBootDownloadDone, 2000);
+    testsupport::RunFor(m_clock, 2000);
+    EXPECT_TRUE(Traced("TIMER_BOOT_DOWNLOAD_DONE"));
+    EXPECT_FALSE(IsTimerRunning(m_dlg->GetSafeHwnd(), trip::kTimerBootDownloadDone));
+    EXPECT_TRUE(IsTimerRunning(m_dlg->GetSafeHwnd(), trip::kTimerCheckPort));
+    const std::string saved = m_root.ReadHostFile("Trip/Q9info.txt");
+    EXPECT_NE(saved.find("RESET=1\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.rfind("CAR_TYPE=22\n", 0), 0u) << saved;
+}
+
 // The hidden "bit" button: 20 bytes continuing a running counter, written as 20 writes of
 // 1 to 20 bytes; a second press continues where the first stopped.
 TEST_F(TripDlgTest, SerialWriteTestContinuesItsCounter) {
