@@ -2,6 +2,7 @@
 // selected car type with the window's part of it.
 #include "app/TripDlg.h"
 #include "headunit/ConfigActions.h"
+#include "headunit/PlatformDetect.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
 
@@ -11,7 +12,13 @@ void CTripDlg::RunSettingsStep() {
     m_cfg.SetDefaults();
     m_hu.m_nHuSeries = 0;
     headunit::LoadConfig(m_cfg, headunit::ConfigFilePath());
-    // The USB driver check and the head-unit platform detection run here once they exist.
+    // The USB driver check runs here once driver provisioning exists.
+    const headunit::HuCodes hu = headunit::DetectPlatform(m_cfg.m_nProductType, m_hu.m_nHuSeries);
+    m_hu.m_nHuVendor = hu.m_nHuVendor;
+    m_hu.m_nHuModel = hu.m_nHuModel;
+    m_hu.m_nHuSeries = hu.m_nHuSeries;
+    TraceF("head unit: vendor %d model %d series %d", hu.m_nHuVendor, hu.m_nHuModel,
+           hu.m_nHuSeries);
 }
 
 void CTripDlg::SaveConfig() {
