@@ -11,6 +11,7 @@ using namespace plat;
 using namespace trip;
 
 std::atomic<CTripDlg*> g_pTripDlg{nullptr};
+statusdlg::CSetCarType* g_pSetCarTypeDlg = nullptr;
 
 namespace {
 
@@ -75,7 +76,10 @@ LRESULT CTripDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 bool CTripDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     g_pTripDlg = this;
-    // The status dialog is created here once it exists.
+    m_pSetCarTypeDlg = std::make_unique<statusdlg::CSetCarType>();
+    m_pSetCarTypeDlg->CreateModeless(GetSafeHwnd());
+    m_pSetCarTypeDlg->SetOwner(this);
+    g_pSetCarTypeDlg = m_pSetCarTypeDlg.get();
     SetWindowText(GetSafeHwnd(), u"TRIP");
     ResetDisplayState();
     SetupSkin();
@@ -156,6 +160,8 @@ LRESULT CTripDlg::OnDestroyWindow(WPARAM, LPARAM) {
     m_Serial.Stop();
     m_Serial.SetSink(nullptr);
     m_link.Frames().Free();
+    g_pSetCarTypeDlg = nullptr;
+    m_pSetCarTypeDlg.reset();
     if (!GetTripOptions().mirrorPng.empty()) WriteMirrorPng(GetTripOptions().mirrorPng);
     Trace("trip window destroyed");
     return 0;

@@ -29,6 +29,7 @@
 #include "mcu/VehicleState.h"
 #include "platform/Dialog.h"
 #include "platform/Sync.h"
+#include "statusdlg/SetCarType.h"
 #include "ui/SkinImage.h"
 #include "ui/SkinSetup.h"
 #include "ui/TripFonts.h"
@@ -39,6 +40,8 @@ class CTripDlg;
 // The running trip window, for the serial reader thread. Written once at the start of window
 // initialisation, before the port is opened.
 extern std::atomic<CTripDlg*> g_pTripDlg;
+// The status dialog, created by window initialisation and deleted at window destruction.
+extern statusdlg::CSetCarType* g_pSetCarTypeDlg;
 
 // Visibility of the trip window (written on the window thread, read by the reader thread).
 struct TripVisibility {
@@ -67,7 +70,10 @@ struct TripLayout {
     plat::COLORREF m_crText = 0xFFFFFF;
 };
 
-class CTripDlg : public plat::Dialog, private IPortCheckHost, private headunit::ICarTypeApplyHost {
+class CTripDlg : public plat::Dialog,
+                 private IPortCheckHost,
+                 private headunit::ICarTypeApplyHost,
+                 private statusdlg::ISetCarTypeOwner {
 public:
     CTripDlg();
     ~CTripDlg() override;
@@ -121,6 +127,8 @@ public:
     std::unique_ptr<ui::CTripPainter> m_pPainter;
     bool m_bSkinLoaded = false;
 
+    std::unique_ptr<statusdlg::CSetCarType> m_pSetCarTypeDlg;
+
     plat::NamedMutex m_hCdcMutex;  // guards drawing into the window and its surfaces
     plat::Hwnd m_hProcMgrWnd;
     uint8_t m_nBitCounter = 0;  // the serial write test's running byte value
@@ -171,4 +179,6 @@ private:
     // headunit::ICarTypeApplyHost
     void ShowCarTypeSet(int32_t carType, int32_t carYear) override;
     void ShowTripWindowForDialog() override;
+    // statusdlg::ISetCarTypeOwner: no firmware catalogue exists yet.
+    int32_t SelectedFirmwareVersion() const override { return 0; }
 };

@@ -29,8 +29,14 @@ void CTripDlg::ApplySelectedCarType() {
     headunit::ApplySelectedCarType(m_cfg, m_link, headunit::ConfigFilePath(), *this);
 }
 
+// The status dialog tells the user the car type was set and asks for a restart.
 void CTripDlg::ShowCarTypeSet(int32_t carType, int32_t carYear) {
     TraceF("car type %d (year %d) set", carType, carYear);
+    if (!m_pSetCarTypeDlg) return;
+    m_pSetCarTypeDlg->m_nShownCarType = carType;
+    m_pSetCarTypeDlg->m_nShownCarYear = carYear;
+    m_pSetCarTypeDlg->ShowState(statusdlg::kStateCarTypeSet);
+    ShowWindow(m_pSetCarTypeDlg->GetSafeHwnd(), SW_SHOW);
 }
 
 void CTripDlg::ShowTripWindowForDialog() {
