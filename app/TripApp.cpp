@@ -2,6 +2,7 @@
 
 #include "app/TripDlg.h"
 #include "app/TripIds.h"
+#include "headunit/MessageVocabulary.h"
 #include "platform/Clock.h"
 #include "platform/Sync.h"
 #include "platform/Trace.h"
@@ -15,6 +16,8 @@ constexpr char16_t kRegistryKeyText[] = u"로컬 응용 프로그램 마법사�
 }  // namespace
 
 bool CTripApp::InitInstance() {
+    // The message vocabulary exists before any window does.
+    if (!headunit::RegisterMessageVocabulary()) Trace("some window message names were refused");
     // The mutex stays open for the whole run; a second copy keeps its handle until it ends.
     static NamedMutex instanceMutex;
     instanceMutex.Create(u"TRIP");

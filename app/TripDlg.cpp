@@ -31,9 +31,6 @@ constexpr MessageEntry kMessageMap[] = {
     {WM_DESTROY, -1, &CTripDlg::OnDestroyWindow},
     {WM_COMMAND, kIdInstall, &CTripDlg::OnCommandInstall},
     {kMsgSecondInstance, -1, &CTripDlg::OnSecondInstance},
-    {kMsgHuRequestSeries0, -1, &CTripDlg::OnHeadUnitRequest},
-    {kMsgHuRequestSeries1, -1, &CTripDlg::OnHeadUnitRequest},
-    {kMsgHuRequestSeries2, -1, &CTripDlg::OnHeadUnitRequest},
     {WM_LBUTTONDBLCLK, -1, &CTripDlg::OnDoubleTouch},
     {WM_COMMAND, kIdCheck, &CTripDlg::OnCommandCheck},
     {kMsgBootStatusText, -1, &CTripDlg::OnBootStatusText},
@@ -64,6 +61,10 @@ CTripDlg::~CTripDlg() {
 
 LRESULT CTripDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (IsReaderRequest(message)) return OnReaderRequest(message, wParam, lParam);
+    // The head unit's requests (fixed numbers and registered names) go to the visibility
+    // operations' request table.
+    if (headunit::VisibilityOps::IsRequestMessage(message))
+        return m_visOps.OnRequest(message, wParam, lParam), 0;
     for (const MessageEntry& e : kMessageMap) {
         if (e.message != message) continue;
         if (message == WM_COMMAND && e.commandId != int(LoWord(wParam))) continue;
@@ -95,7 +96,7 @@ bool CTripDlg::OnInitDialog() {
         ShowPip(m_cfg.m_nPipPos);
     for (int id : {kIdLogList, kIdInstall, kIdCheck, kIdBit}) ShowControl(id, false);
     FindProcessManager();
-    if (m_cfg.m_nForNavi == 50) NotifyTripShown(0, 1);
+    if (m_cfg.m_nForNavi == 50) m_visOps.NotifyTripShown(0, 1);
     ProvisionDriverPort();
     StartSerial();
     Trace("trip window up");
@@ -155,7 +156,7 @@ void CTripDlg::StartSerial() {
 }
 
 LRESULT CTripDlg::OnDestroyWindow(WPARAM, LPARAM) {
-    NotifyTripEnded(0, 0);
+    m_visOps.NotifyTripEnded(0, 0);
     if (m_cfg.m_nReset != 0) SaveConfig();
     m_Serial.Stop();
     m_Serial.SetSink(nullptr);
@@ -199,9 +200,6 @@ LRESULT CTripDlg::OnCommandBit(WPARAM, LPARAM) {
 }
 
 LRESULT CTripDlg::OnCommandCheck(WPARAM, LPARAM) {
-    return 0;
-}
-LRESULT CTripDlg::OnHeadUnitRequest(WPARAM, LPARAM) {
     return 0;
 }
 LRESULT CTripDlg::OnTouchDown(WPARAM, LPARAM) {
@@ -304,6 +302,3 @@ void CTripDlg::RouteStatusCode(int32_t code) {
 void CTripDlg::SendKey(int32_t key, int32_t param) {
     TraceF("key %d (%d)", key, param);
 }
-void CTripDlg::NotifyTripShown(int, int) {}
-void CTripDlg::NotifyTripHidden(int, int) {}
-void CTripDlg::NotifyTripEnded(int, int) {}

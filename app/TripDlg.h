@@ -6,7 +6,7 @@
 //   TripSettings.cpp     the settings step, saving, applying the selected car type
 //   TripPaint.cpp        the paint handler, fonts and the painter
 //   TripTimers.cpp       the timer dispatcher, auto-hide and the port check's host
-//   TripVisibility.cpp   full screen, picture-in-picture and hidden
+//   TripVisibilityHost   the visibility operations' view of the window
 //   TripMcuLink.cpp      the reader thread's side: frames in, commands out, requests posted
 //
 // Threads: the window thread runs the message map, timers and painting. The serial reader
@@ -22,8 +22,10 @@
 #include "app/PortCheck.h"
 #include "app/TripIds.h"
 #include "app/TripMcuLink.h"
+#include "app/TripVisibilityHost.h"
 #include "headunit/Config.h"
 #include "headunit/ConfigActions.h"
+#include "headunit/Visibility.h"
 #include "mcu/MirrorDisplay.h"
 #include "mcu/SerialPort.h"
 #include "mcu/VehicleState.h"
@@ -90,7 +92,6 @@ public:
     plat::LRESULT OnCommandInstall(plat::WPARAM, plat::LPARAM);
     plat::LRESULT OnCommandBit(plat::WPARAM, plat::LPARAM);
     plat::LRESULT OnCommandCheck(plat::WPARAM, plat::LPARAM);
-    plat::LRESULT OnHeadUnitRequest(plat::WPARAM, plat::LPARAM);
     plat::LRESULT OnTouchDown(plat::WPARAM, plat::LPARAM);
     plat::LRESULT OnTouchUp(plat::WPARAM, plat::LPARAM);
     plat::LRESULT OnTouchMove(plat::WPARAM, plat::LPARAM);
@@ -99,10 +100,10 @@ public:
     plat::LRESULT OnBootResult(plat::WPARAM, plat::LPARAM);
     plat::LRESULT OnReaderRequest(plat::UINT message, plat::WPARAM, plat::LPARAM);
 
-    // Visibility operations.
-    void ShowTripWindow(int show);
-    void ShowPip(int mode);
-    void ShowPipQuiet(int mode);
+    // Visibility operations (headunit/Visibility): full screen, picture-in-picture, hidden.
+    void ShowTripWindow(int show) { m_visOps.ShowTripWindow(show); }
+    void ShowPip(int mode) { m_visOps.ShowPip(mode); }
+    void ShowPipQuiet(int mode) { m_visOps.ShowPipQuiet(mode); }
 
     // Settings, saved to the settings file beside the executable.
     void SaveConfig();
@@ -119,6 +120,8 @@ public:
     mcu::MirrorDisplay m_mirror;  // m_Screen and the mirror canvas, under "BUFFER_MUTEX"
     CSerialPort m_Serial;
     CTripMcuLink m_link;
+    CTripVisibilityHost m_visHost{*this};
+    headunit::VisibilityOps m_visOps{m_visHost};
 
     // The skin: its images, layout and composed surfaces, the fonts and the painter.
     CSkinImageSet m_images;
@@ -136,7 +139,6 @@ public:
 private:
     void StartTimer(uintptr_t id, plat::UINT periodMs);
     void StopTimer(uintptr_t id);
-    void StartAutoHideTimer(bool popup);
 
     // Timer handlers (TripTimers.cpp).
     void OnAutoHide();
@@ -159,12 +161,9 @@ private:
     void WriteMirrorPng(const std::string& hostPath);
     ui::PaintState PaintSnapshot() const;
 
-    // Later work fills these in: key routing, notifications and the status dialog.
+    // Later work fills these in: key routing.
     void RouteStatusCode(int32_t code);
     void SendKey(int32_t key, int32_t param);
-    void NotifyTripShown(int w, int l);
-    void NotifyTripHidden(int w, int l);
-    void NotifyTripEnded(int w, int l);
 
     // IPortCheckHost
     bool IsPortOpen() override;

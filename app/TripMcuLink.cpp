@@ -115,3 +115,8 @@ void CTripMcuLink::RequestKillTimer(mcu::McuTimer timer) {
 void CTripMcuLink::RequestSendKey(int32_t key, int32_t param) {
     Post(kMsgReaderSendKey, WPARAM(uint32_t(key)), LPARAM(param));
 }
+
+// Frame handling names the trip window's timers by their fixed numbers.
+static_assert(uintptr_t(mcu::kAutoHideTimer) == uintptr_t(trip::kTimerAutoHide));
+static_assert(uintptr_t(mcu::kRouteStatusTimer) == uintptr_t(trip::kTimerRouteStatus));
+static_assert(uintptr_t(mcu::kRearmStatusTimer) == uintptr_t(trip::kTimerRearmStatus));

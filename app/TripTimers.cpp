@@ -32,7 +32,11 @@ LRESULT CTripDlg::OnTimerMessage(WPARAM id, LPARAM) {
         if (t.id == id) return (this->*t.handler)(), 0;
     switch (id) {
         case kTimerGiniState:
+            m_visOps.OnGiniStateTimer();
+            break;
         case kTimerPopupNotify:
+            m_visOps.OnPopupNotifyTimer();
+            break;
         case kTimerBootProgress:
         case kTimerWrongFirmware:
         case kTimerAfterHide:
@@ -81,7 +85,7 @@ void CTripDlg::OnAutoHide() {
         ShowTripWindow(0);
     // The touch state is reset here once touch input exists.
     StartTimer(kTimerAfterHide, 1000);
-    NotifyTripHidden(1, -1);
+    m_visOps.NotifyTripHidden(1, -1);
     PostMessage(kHwndBroadcast, WM_PAINT, 0, 0);  // the applications below redraw
 }
 

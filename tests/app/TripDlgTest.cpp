@@ -125,6 +125,23 @@ TEST_F(TripDlgTest, DestructionSavesTheSettingsOnlyWhileResetIsSet) {
     EXPECT_TRUE(Traced("trip window destroyed"));
 }
 
+// A head-unit request through the message map: 20897 (1, 1) toggles the picture-in-picture box
+// to full screen, (1, 0) hides it.
+TEST_F(TripDlgTest, HeadUnitRequestsReachTheVisibilityOperations) {
+    WriteSettings("RESET=0\n");
+    Start();
+    ASSERT_TRUE(m_dlg->m_vis.m_bPip);
+    PostMessage(m_dlg->GetSafeHwnd(), trip::kMsgHuRequestSeries2, 1, 1);
+    PumpMessages();
+    EXPECT_TRUE(m_dlg->m_vis.m_bShown);
+    EXPECT_FALSE(m_dlg->m_vis.m_bPip);
+    EXPECT_EQ(GetWindowRect(m_dlg->GetSafeHwnd()), (Rect{0, 0, 800, 480}));
+    PostMessage(m_dlg->GetSafeHwnd(), trip::kMsgHuRequestSeries2, 1, 0);
+    PumpMessages();
+    EXPECT_FALSE(m_dlg->m_vis.m_bShown);
+    EXPECT_FALSE(IsWindowVisible(m_dlg->GetSafeHwnd()));
+}
+
 // After a firmware download: the car type is applied (RESET 1 saved), the port is started
 // again and the port check verifies the new firmware a second later.
 TEST_F(TripDlgTest, DownloadDoneAppliesTheCarTypeAndChecksThePortAgain) {
