@@ -2,6 +2,7 @@
 
 #include "app/DialogTemplates.h"
 #include "app/TripOptions.h"
+#include "headunit/DiagnosticScans.h"
 #include "mcu/McuCommands.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
@@ -199,7 +200,11 @@ LRESULT CTripDlg::OnCommandBit(WPARAM, LPARAM) {
     return 0;
 }
 
+// The hidden "check" button: the diagnostic scans of the shown plane.
 LRESULT CTripDlg::OnCommandCheck(WPARAM, LPARAM) {
+    MutexLock lock(m_mirror.Mutex());
+    headunit::RunDiagnosticScans({m_cfg.m_nCarType, m_cfg.m_nCarYear, m_cfg.m_nMcuType},
+                                 m_mirror.Shown());
     return 0;
 }
 LRESULT CTripDlg::OnTouchDown(WPARAM, LPARAM) {
@@ -244,7 +249,7 @@ LRESULT CTripDlg::OnReaderRequest(UINT message, WPARAM wParam, LPARAM lParam) {
             ShowPipQuiet(int(int32_t(wParam)));
             break;
         case kMsgReaderSendKey:
-            SendKey(int32_t(wParam), int32_t(lParam));
+            m_keyRouter.SendKey(int32_t(wParam), int32_t(lParam));
             break;
         case kMsgReaderFirstData:
             StartTimer(kTimerRouteStatus, 80);
@@ -294,11 +299,4 @@ void CTripDlg::FindProcessManager() {
     }
     m_hProcMgrWnd = FindWindow(title);
     if (!m_hProcMgrWnd) m_hProcMgrWnd = kHwndBroadcast;
-}
-
-void CTripDlg::RouteStatusCode(int32_t code) {
-    TraceF("status code %d", code);
-}
-void CTripDlg::SendKey(int32_t key, int32_t param) {
-    TraceF("key %d (%d)", key, param);
 }

@@ -7,6 +7,7 @@
 //   TripPaint.cpp        the paint handler, fonts and the painter
 //   TripTimers.cpp       the timer dispatcher, auto-hide and the port check's host
 //   TripVisibilityHost   the visibility operations' view of the window
+//   TripKeyRoutingHost   key routing's view of the window
 //   TripMcuLink.cpp      the reader thread's side: frames in, commands out, requests posted
 //
 // Threads: the window thread runs the message map, timers and painting. The serial reader
@@ -21,10 +22,12 @@
 
 #include "app/PortCheck.h"
 #include "app/TripIds.h"
+#include "app/TripKeyRoutingHost.h"
 #include "app/TripMcuLink.h"
 #include "app/TripVisibilityHost.h"
 #include "headunit/Config.h"
 #include "headunit/ConfigActions.h"
+#include "headunit/KeyRouting.h"
 #include "headunit/Visibility.h"
 #include "mcu/MirrorDisplay.h"
 #include "mcu/SerialPort.h"
@@ -122,6 +125,8 @@ public:
     CTripMcuLink m_link;
     CTripVisibilityHost m_visHost{*this};
     headunit::VisibilityOps m_visOps{m_visHost};
+    CTripKeyRoutingHost m_keyHost{*this};
+    headunit::KeyRouter m_keyRouter{m_keyHost};
 
     // The skin: its images, layout and composed surfaces, the fonts and the painter.
     CSkinImageSet m_images;
@@ -160,10 +165,6 @@ private:
     void StartSerial();
     void WriteMirrorPng(const std::string& hostPath);
     ui::PaintState PaintSnapshot() const;
-
-    // Later work fills these in: key routing.
-    void RouteStatusCode(int32_t code);
-    void SendKey(int32_t key, int32_t param);
 
     // IPortCheckHost
     bool IsPortOpen() override;

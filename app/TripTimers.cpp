@@ -50,7 +50,7 @@ LRESULT CTripDlg::OnTimerMessage(WPARAM id, LPARAM) {
             OnBootDownloadDone();
             break;
         case kTimerBlackScreen:
-            SetForegroundWindow(GetSafeHwnd());  // black screen mode stays in front
+            m_keyRouter.OnBlackScreenTimer();  // black screen mode stays in front
             break;
         case kTimerWriteFirmware:
             Trace("TIMER_WRITE_FIRMWARE");
@@ -108,7 +108,7 @@ void CTripDlg::OnRouteStatus() {
     StopTimer(kTimerRouteStatus);
     m_vehicle.m_bStatusArmed = false;
     const int32_t code = m_vehicle.m_nStatusCode;
-    RouteStatusCode(code);
+    m_keyRouter.RouteStatusCode(code);
     StartTimer(kTimerRearmStatus, m_cfg.m_nCarType == 16 && code == 7 ? 500 : 10);
 }
 

@@ -96,10 +96,15 @@ TEST_F(TripDlgTest, ReaderRequestsRunOnTheWindowThreadInOrder) {
 TEST_F(TripDlgTest, StatusEventIsRoutedAfterEightyMsAndRearmedTenMsLater) {
     WriteSettings("RESET=0\n");
     Start();
-    m_dlg->m_vehicle.m_nStatusCode = 3;
+    // Status code 6 holds the window up and toggles the picture-in-picture box to full screen.
+    ASSERT_TRUE(m_dlg->m_vis.m_bPip);
+    m_dlg->m_vehicle.m_nStatusCode = 6;
     m_dlg->m_link.RequestSetTimer(mcu::kRouteStatusTimer, 80);
-    testsupport::RunFor(m_clock, 80);
-    EXPECT_TRUE(Traced("status code 3"));
+    testsupport::RunFor(m_clock, 79);
+    EXPECT_FALSE(m_dlg->m_vis.m_bHold);
+    testsupport::RunFor(m_clock, 1);
+    EXPECT_TRUE(m_dlg->m_vis.m_bHold);
+    EXPECT_FALSE(m_dlg->m_vis.m_bPip);
     EXPECT_FALSE(m_dlg->m_vehicle.m_bStatusArmed);
     testsupport::RunFor(m_clock, 10);
     EXPECT_TRUE(m_dlg->m_vehicle.m_bStatusArmed);
