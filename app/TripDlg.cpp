@@ -207,16 +207,20 @@ LRESULT CTripDlg::OnCommandCheck(WPARAM, LPARAM) {
                                  m_mirror.Shown());
     return 0;
 }
-LRESULT CTripDlg::OnTouchDown(WPARAM, LPARAM) {
+LRESULT CTripDlg::OnTouchDown(WPARAM, LPARAM l) {
+    m_touch.OnTouchDown(l);
     return 0;
 }
-LRESULT CTripDlg::OnTouchUp(WPARAM, LPARAM) {
+LRESULT CTripDlg::OnTouchUp(WPARAM, LPARAM l) {
+    m_touch.OnTouchUp(l);
     return 0;
 }
-LRESULT CTripDlg::OnTouchMove(WPARAM, LPARAM) {
+LRESULT CTripDlg::OnTouchMove(WPARAM, LPARAM l) {
+    m_touch.OnTouchMove(l);
     return 0;
 }
-LRESULT CTripDlg::OnDoubleTouch(WPARAM, LPARAM) {
+LRESULT CTripDlg::OnDoubleTouch(WPARAM, LPARAM l) {
+    m_touch.OnDoubleTouch(l);
     return 0;
 }
 LRESULT CTripDlg::OnBootStatusText(WPARAM, LPARAM) {

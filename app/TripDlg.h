@@ -8,6 +8,7 @@
 //   TripTimers.cpp       the timer dispatcher, auto-hide and the port check's host
 //   TripVisibilityHost   the visibility operations' view of the window
 //   TripKeyRoutingHost   key routing's view of the window
+//   TripTouchHost        touch input's view of the window
 //   TripMcuLink.cpp      the reader thread's side: frames in, commands out, requests posted
 //
 // Threads: the window thread runs the message map, timers and painting. The serial reader
@@ -24,6 +25,7 @@
 #include "app/TripIds.h"
 #include "app/TripKeyRoutingHost.h"
 #include "app/TripMcuLink.h"
+#include "app/TripTouchHost.h"
 #include "app/TripVisibilityHost.h"
 #include "headunit/Config.h"
 #include "headunit/ConfigActions.h"
@@ -37,6 +39,7 @@
 #include "statusdlg/SetCarType.h"
 #include "ui/SkinImage.h"
 #include "ui/SkinSetup.h"
+#include "ui/Touch.h"
 #include "ui/TripFonts.h"
 #include "ui/TripPainter.h"
 
@@ -113,6 +116,7 @@ public:
     void ApplySelectedCarType();
     bool CheckFirmwareVersion();  // true when it started a firmware update
     void SendCommand(int32_t command, int32_t value);
+    ui::PaintState PaintSnapshot() const;
 
     headunit::Config m_cfg;
     HeadUnitCodes m_hu;
@@ -133,6 +137,8 @@ public:
     ui::TripSkin m_skin;
     ui::TripFonts m_fonts;
     std::unique_ptr<ui::CTripPainter> m_pPainter;
+    CTripTouchHost m_touchHost{*this};
+    ui::CTouchInput m_touch{m_touchHost, m_skin};
     bool m_bSkinLoaded = false;
 
     std::unique_ptr<statusdlg::CSetCarType> m_pSetCarTypeDlg;
@@ -164,7 +170,6 @@ private:
     void ProvisionDriverPort();
     void StartSerial();
     void WriteMirrorPng(const std::string& hostPath);
-    ui::PaintState PaintSnapshot() const;
 
     // IPortCheckHost
     bool IsPortOpen() override;

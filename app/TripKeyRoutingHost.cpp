@@ -57,8 +57,9 @@ void CTripKeyRoutingHost::ShowPip(int mode) {
 void CTripKeyRoutingHost::NotifyTripHidden(int w, int l) {
     m_dlg.m_visOps.NotifyTripHidden(w, l);
 }
-// Touch input fills this in once it exists.
-void CTripKeyRoutingHost::ResetTouchState() {}
+void CTripKeyRoutingHost::ResetTouchState() {
+    m_dlg.m_touch.ResetTouchState();
+}
 
 void CTripKeyRoutingHost::PostToProcMgr(UINT message, WPARAM wParam, LPARAM lParam) {
     plat::PostMessage(m_dlg.m_hProcMgrWnd, message, wParam, lParam);

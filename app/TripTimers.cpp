@@ -83,7 +83,7 @@ void CTripDlg::OnAutoHide() {
         m_vis.m_bPip = false;
     else
         ShowTripWindow(0);
-    // The touch state is reset here once touch input exists.
+    m_touch.ResetTouchState();
     StartTimer(kTimerAfterHide, 1000);
     m_visOps.NotifyTripHidden(1, -1);
     PostMessage(kHwndBroadcast, WM_PAINT, 0, 0);  // the applications below redraw
@@ -100,8 +100,7 @@ void CTripDlg::OnBootDownloadDone() {
 }
 
 void CTripDlg::OnTouchRelease() {
-    StopTimer(kTimerTouchRelease);
-    SendCommand(5, 3);
+    m_touch.OnReleaseTimer();
 }
 
 void CTripDlg::OnRouteStatus() {

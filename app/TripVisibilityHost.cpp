@@ -97,9 +97,12 @@ void CTripVisibilityHost::SendCommand(int32_t command, int32_t value) {
     m_dlg.SendCommand(command, value);
 }
 
-// Touch input fills these in once it exists: it keeps no drag or press state yet.
-void CTripVisibilityHost::ClearPipDrag() {}
-void CTripVisibilityHost::ResetTouchState() {}
+void CTripVisibilityHost::ClearPipDrag() {
+    m_dlg.m_touch.ClearPipDrag();
+}
+void CTripVisibilityHost::ResetTouchState() {
+    m_dlg.m_touch.ResetTouchState();
+}
 
 // The visibility operations name the trip window's timers by their fixed numbers.
 static_assert(headunit::vistimer::kAutoHide == trip::kTimerAutoHide);
