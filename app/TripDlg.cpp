@@ -164,6 +164,7 @@ LRESULT CTripDlg::OnDestroyWindow(WPARAM, LPARAM) {
     m_link.Frames().Free();
     g_pSetCarTypeDlg = nullptr;
     m_pSetCarTypeDlg.reset();
+    m_pFirmwareCatalog.reset();
     if (!GetTripOptions().mirrorPng.empty()) WriteMirrorPng(GetTripOptions().mirrorPng);
     Trace("trip window destroyed");
     return 0;
@@ -272,8 +273,8 @@ void CTripDlg::StopTimer(uintptr_t id) {
     KillTimer(GetSafeHwnd(), id);
 }
 
-// The firmware catalogue and update sequence decide this once they exist; until then no
-// update is ever started.
+// The firmware update sequence decides this once it exists (the catalogue knows the version
+// expected for the car type); until then no update is ever started.
 bool CTripDlg::CheckFirmwareVersion() {
     return false;
 }
@@ -282,7 +283,16 @@ void CTripDlg::SendCommand(int32_t command, int32_t value) {
     mcu::SendCommand(m_link, command, value);
 }
 
-void CTripDlg::BuildFirmwareCatalog() {}
+void CTripDlg::BuildFirmwareCatalog() {
+    m_pFirmwareCatalog = std::make_unique<firmware::CFirmwareCatalog>();
+    m_pFirmwareCatalog->Build(m_cfg.m_nMcuType);
+}
+
+int32_t CTripDlg::SelectedFirmwareVersion() const {
+    const firmware::FirmwareImage* image =
+        m_pFirmwareCatalog ? m_pFirmwareCatalog->Select(m_cfg.m_nCarType) : nullptr;
+    return image ? image->nVersion : 0;
+}
 void CTripDlg::ProvisionDriverPort() {}
 
 // The process-manager window by head-unit model; the broadcast handle when none is found.

@@ -27,6 +27,7 @@
 #include "app/TripMcuLink.h"
 #include "app/TripTouchHost.h"
 #include "app/TripVisibilityHost.h"
+#include "firmware/FirmwareCatalog.h"
 #include "headunit/Config.h"
 #include "headunit/ConfigActions.h"
 #include "headunit/KeyRouting.h"
@@ -142,6 +143,7 @@ public:
     bool m_bSkinLoaded = false;
 
     std::unique_ptr<statusdlg::CSetCarType> m_pSetCarTypeDlg;
+    std::unique_ptr<firmware::CFirmwareCatalog> m_pFirmwareCatalog;
 
     plat::NamedMutex m_hCdcMutex;  // guards drawing into the window and its surfaces
     plat::Hwnd m_hProcMgrWnd;
@@ -184,6 +186,6 @@ private:
     // headunit::ICarTypeApplyHost
     void ShowCarTypeSet(int32_t carType, int32_t carYear) override;
     void ShowTripWindowForDialog() override;
-    // statusdlg::ISetCarTypeOwner: no firmware catalogue exists yet.
-    int32_t SelectedFirmwareVersion() const override { return 0; }
+    // statusdlg::ISetCarTypeOwner: the version of the image chosen for the car type.
+    int32_t SelectedFirmwareVersion() const override;
 };

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "firmware/Crc16.h"
+#include "firmware/HexImage.h"
+#include "support/TempDeviceRoot.h"
+
+namespace {
+
+using firmware::CHexImage;
+
+// One Intel HEX line with its checksum and CR LF.
+std::string Rec(uint8_t type, uint16_t address, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> bytes = {uint8_t(data.size()), uint8_t(address >> 8), uint8_t(address),
+                                  type};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    uint8_t sum = 0;
+    for (uint8_t b : bytes) sum = uint8_t(sum + b);
+    bytes.push_back(uint8_t(0x100 - sum));
+    std::string line = ":";
+    char digits[3];
+    for (uint8_t b : bytes) {
+        std::snprintf(digits, sizeof digits, "%02X", b);
+        line += digits;
+    }
+    return line + "\r\n";
+}
+
+std::string Linear(uint16_t upper) {
+    return Rec(4, 0, {uint8_t(upper >> 8), uint8_t(upper)});
+}
+const std::string kEnd = ":00000001FF\r\n";
+
+class HexImageTest : public testing::Test {
+protected:
+    // Puts an image file beside the executable, where Load takes it instead of a resource.
+    // A loaded image is closed first, as closing deletes its file.
+    void Place(const std::string& text) {
+        m_image.Close();
+        m_root.WriteHostFile("Trip/test.hex", text);
+    }
+    bool LoadPlaced() { return m_image.Load(u"test.hex", 0); }
+
+    testsupport::TempDeviceRoot m_root;
+    CHexImage m_image;
+};
+
+TEST_F(HexImageTest, HandsOutRecordsCountsThemAndRewinds) {
+    Place(Linear(0x1D00) + Rec(0, 0x6180, {1, 2, 3}) + kEnd);
+    ASSERT_TRUE(LoadPlaced());
+    EXPECT_EQ(m_image.LineCount(), 3u);
+    EXPECT_EQ(m_image.RecordsRead(), 0u);
+    ASSERT_TRUE(m_image.Rewind());
+    uint8_t record[64];
+    EXPECT_EQ(m_image.ReadRecord(record, sizeof record), 7u);
+    EXPECT_EQ(m_image.ReadRecord(record, sizeof record), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(record, record + 8),
+              (std::vector<uint8_t>{3, 0x61, 0x80, 0, 1, 2, 3, 0x16}));
+    EXPECT_EQ(m_image.ReadRecord(record, sizeof record), 5u);  // the end record is sent too
+    EXPECT_EQ(std::vector<uint8_t>(record, record + 5), (std::vector<uint8_t>{0, 0, 0, 1, 0xFF}));
+    EXPECT_EQ(m_image.ReadRecord(record, sizeof record), 0u);
+    EXPECT_EQ(m_image.RecordsRead(), 3u);
+    ASSERT_TRUE(m_image.Rewind());
+    EXPECT_EQ(m_image.RecordsRead(), 0u);
+    EXPECT_EQ(m_image.ReadRecord(record, sizeof record), 7u);
+}
+
+// A refused line ends the image for good: the records behind it are never handed out, and the
+// record total stops there, so the progress display reaches it.
+TEST_F(HexImageTest, ADamagedLineEndsTheImageWithoutSkipping) {
+    const struct {
+        const char* pszName;
+        std::string badLine;
+        firmware::HexError error;
+    } kCases[] = {
+        {"bad checksum", ":0361800001020300\r\n", firmware::HexError::BadChecksum},
+        {"blank line", "\r\n", firmware::HexError::NoColon},
+        {"unknown type", ":00000009F7\r\n", firmware::HexError::UnknownType},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        Place(Linear(0x1D00) + c.badLine + Rec(0, 0x6190, {9}) + kEnd);
+        ASSERT_TRUE(LoadPlaced());
+        EXPECT_EQ(m_image.LineCount(), 1u);
+        ASSERT_TRUE(m_image.Rewind());
+        uint8_t record[64];
+        EXPECT_EQ(m_image.ReadRecord(record, sizeof record), 7u);
+        EXPECT_EQ(m_image.ReadRecord(record, sizeof record), 0u);
+        EXPECT_EQ(m_image.LastError(), c.error);
+        EXPECT_EQ(m_image.ReadRecord(record, sizeof record), 0u);
+        EXPECT_EQ(m_image.RecordsRead(), 1u);
+    }
+}
+
+TEST_F(HexImageTest, NothingAfterTheEndRecordIsHandedOut) {
+    Place(kEnd + Rec(0, 0x6180, {1}));
+    ASSERT_TRUE(LoadPlaced());
+    EXPECT_EQ(m_image.LineCount(), 1u);
+}
+
+TEST_F(HexImageTest, CloseDeletesThePlacedFile) {
+    Place(kEnd);
+    ASSERT_TRUE(LoadPlaced());
+    EXPECT_TRUE(m_root.HostExists("Trip/test.hex"));
+    m_image.Close();
+    EXPECT_FALSE(m_root.HostExists("Trip/test.hex"));
+    EXPECT_FALSE(m_image.Rewind());
+    uint8_t record[8];
+    EXPECT_EQ(m_image.ReadRecord(record, sizeof record), 0u);
+}
+
+TEST_F(HexImageTest, AMissingResourceFailsTheLoad) {
+    EXPECT_FALSE(m_image.Load(u"none.hex", 9999));
+    EXPECT_FALSE(m_image.IsOpen());
+    EXPECT_FALSE(m_root.HostExists("Trip/none.hex"));
+}
+
+TEST_F(HexImageTest, ExtractsTheResourceAndCloseRemovesIt) {
+    ASSERT_TRUE(m_image.Load(u"88.hex", 173));
+    EXPECT_TRUE(m_root.HostExists("Trip/88.hex"));
+    EXPECT_GT(m_image.LineCount(), 10000u);
+    m_image.Close();
+    EXPECT_FALSE(m_root.HostExists("Trip/88.hex"));
+}
+
+TEST_F(HexImageTest, AFilePresentBesideTheProgramWinsOverTheResource) {
+    Place(kEnd);
+    m_root.WriteHostFile("Trip/98.hex", kEnd);
+    ASSERT_TRUE(m_image.Load(u"98.hex", 181));
+    EXPECT_EQ(m_image.LineCount(), 1u);
+    m_image.Close();
+    EXPECT_FALSE(m_root.HostExists("Trip/98.hex"));
+}
+
+struct VerifyCase {
+    const char* pszName;
+    std::string text;
+    bool bFound;
+    uint32_t nAddress;
+    uint32_t nLength;
+    std::vector<uint8_t> covered;  // the bytes the CRC must cover
+};
+
+// Program flash lands in the window, boot flash and anything outside it does not; the start is
+// rounded down to 4 and the end moved on by (end mod 4), never past the window.
+const VerifyCase kVerifyCases[] = {
+    {"program and boot flash",
+     Linear(0x1D00) + Rec(0, 0x6182, {0xA1, 0xA2}) + Rec(0, 0x6184, {0xB1, 0xB2, 0xB3, 0xB4}) +
+         Linear(0x1FC0) + Rec(0, 0x0000, {1, 2, 3, 4}) + kEnd,
+     true,
+     0x9D006180,
+     8,
+     {0xFF, 0xFF, 0xA1, 0xA2, 0xB1, 0xB2, 0xB3, 0xB4}},
+    {"end mod 4 is 3",
+     Linear(0x1D00) + Rec(0, 0x6180, {1, 2, 3}) + kEnd,
+     true,
+     0x9D006180,
+     6,
+     {1, 2, 3, 0xFF, 0xFF, 0xFF}},
+    {"end at the top of the window",
+     Linear(0x1D4F) + Rec(0, 0xFFF0, std::vector<uint8_t>(15, 0x5A)) + kEnd, true, 0x9D4FFFF0, 16,
+     [] {
+         std::vector<uint8_t> v(15, 0x5A);
+         v.push_back(0xFF);
+         return v;
+     }()},
+    {"data above the window",
+     Linear(0x1D4F) + Rec(0, 0xFFF8, std::vector<uint8_t>(8, 1)) + Linear(0x1D50) +
+         Rec(0, 0x0000, {1}) + kEnd,
+     true, 0x9D4FFFF8, 8, std::vector<uint8_t>(8, 1)},
+    {"Cortex-M image",
+     Linear(0x0800) + Rec(0, 0x7000, {1, 2, 3, 4}) + Rec(5, 0, {8, 0, 0x71, 0xC1}) + kEnd,
+     false,
+     0,
+     0,
+     {}},
+    {"segment offset leaves the window",
+     Rec(2, 0, {0x12, 0x34}) + Rec(0, 0, {1, 2, 3, 4}) + kEnd,
+     false,
+     0,
+     0,
+     {}},
+    {"linear reset by an end-type record",
+     Linear(0x1D00) + Rec(5, 0, {0, 0, 0, 0}) + Rec(0, 0x6180, {1}) + kEnd,
+     false,
+     0,
+     0,
+     {}},
+    {"no data", kEnd, false, 0, 0, {}},
+};
+
+TEST_F(HexImageTest, VerifyRange) {
+    for (const VerifyCase& c : kVerifyCases) {
+        SCOPED_TRACE(c.pszName);
+        Place(c.text);
+        ASSERT_TRUE(LoadPlaced());
+        uint32_t nAddress = 1, nLength = 1;
+        uint16_t nCrc = 1;
+        EXPECT_EQ(m_image.GetVerifyRange(nAddress, nLength, nCrc), c.bFound);
+        EXPECT_EQ(nAddress, c.nAddress);
+        EXPECT_EQ(nLength, c.nLength);
+        EXPECT_EQ(nCrc, firmware::Crc16Xmodem(c.covered.data(), c.covered.size()));
+        // Asked again, as when the answer is checked, it gives the same values.
+        uint32_t nAddress2 = 0, nLength2 = 0;
+        uint16_t nCrc2 = 0;
+        m_image.GetVerifyRange(nAddress2, nLength2, nCrc2);
+        EXPECT_EQ(nAddress2, nAddress);
+        EXPECT_EQ(nLength2, nLength);
+        EXPECT_EQ(nCrc2, nCrc);
+    }
+}
+
+TEST_F(HexImageTest, VerifyRangeWithoutAnImage) {
+    uint32_t nAddress = 1, nLength = 1;
+    uint16_t nCrc = 1;
+    EXPECT_FALSE(m_image.GetVerifyRange(nAddress, nLength, nCrc));
+    EXPECT_EQ(nAddress + nLength + nCrc, 0u);
+}
+
+}  // namespace
