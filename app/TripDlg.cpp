@@ -293,7 +293,11 @@ int32_t CTripDlg::SelectedFirmwareVersion() const {
         m_pFirmwareCatalog ? m_pFirmwareCatalog->Select(m_cfg.m_nCarType) : nullptr;
     return image ? image->nVersion : 0;
 }
-void CTripDlg::ProvisionDriverPort() {}
+// Head units of model 4 on port 9 take the port the USB driver was given (installing the
+// driver when it is not set up).
+void CTripDlg::ProvisionDriverPort() {
+    driver::CheckDriverAtStartup(m_cfg, m_hu.m_nHuModel, *this);
+}
 
 // The process-manager window by head-unit model; the broadcast handle when none is found.
 void CTripDlg::FindProcessManager() {

@@ -27,6 +27,7 @@
 #include "app/TripMcuLink.h"
 #include "app/TripTouchHost.h"
 #include "app/TripVisibilityHost.h"
+#include "driver/DriverProvisioning.h"
 #include "firmware/FirmwareCatalog.h"
 #include "headunit/Config.h"
 #include "headunit/ConfigActions.h"
@@ -82,7 +83,8 @@ struct TripLayout {
 class CTripDlg : public plat::Dialog,
                  private IPortCheckHost,
                  private headunit::ICarTypeApplyHost,
-                 private statusdlg::ISetCarTypeOwner {
+                 private statusdlg::ISetCarTypeOwner,
+                 private driver::IUsbDriverHost {
 public:
     CTripDlg();
     ~CTripDlg() override;
@@ -188,4 +190,8 @@ private:
     void ShowTripWindowForDialog() override;
     // statusdlg::ISetCarTypeOwner: the version of the image chosen for the car type.
     int32_t SelectedFirmwareVersion() const override;
+    // driver::IUsbDriverHost
+    void SaveSettings() override { SaveConfig(); }
+    void ShowDriverMessage(const plat::WString& message) override;
+    void ShowMessageBox(plat::WStringView text) override;
 };

@@ -12,7 +12,7 @@ void CTripDlg::RunSettingsStep() {
     m_cfg.SetDefaults();
     m_hu.m_nHuSeries = 0;
     headunit::LoadConfig(m_cfg, headunit::ConfigFilePath());
-    // The USB driver check runs here once driver provisioning exists.
+    driver::HandleUsbCommand(m_cfg, *this);  // a pending USB 500 or 501 request
     const headunit::HuCodes hu = headunit::DetectPlatform(m_cfg.m_nProductType, m_hu.m_nHuSeries);
     m_hu.m_nHuVendor = hu.m_nHuVendor;
     m_hu.m_nHuModel = hu.m_nHuModel;
@@ -42,4 +42,16 @@ void CTripDlg::ShowCarTypeSet(int32_t carType, int32_t carYear) {
 void CTripDlg::ShowTripWindowForDialog() {
     SetWindowPos(GetSafeHwnd(), kHwndTop, 0, 0, m_layout.m_nScreenWidth, m_layout.m_nScreenHeight,
                  SWP_SHOWWINDOW);
+}
+
+// The result of a driver request, in the status dialog.
+void CTripDlg::ShowDriverMessage(const WString& message) {
+    if (!m_pSetCarTypeDlg) return;
+    m_pSetCarTypeDlg->m_strMessage = message;
+    m_pSetCarTypeDlg->ShowState(statusdlg::kStateMessage);
+    ShowWindow(m_pSetCarTypeDlg->GetSafeHwnd(), SW_SHOW);
+}
+
+void CTripDlg::ShowMessageBox(WStringView text) {
+    MessageBox(GetSafeHwnd(), text, u"TRIP", MB_OK);
 }
