@@ -1,0 +1,292 @@
+#include "firmware/BootLoader.h"
+
+#include <algorithm>
+
+#include "platform/Clock.h"
+#include "platform/Window.h"
+
+namespace firmware {
+
+namespace {
+
+// Largest command byte plus payload that still fits the transmit buffer escaped in full,
+// with its CRC, SOH, EOT and the padding behind it.
+constexpr size_t kBodyMax = (CBootLoader::kTxCapacity - CBootLoader::kPadBytes - 2) / 2 - 2;
+
+// The bootloader version each MCU type needs. Any other MCU type takes any version that is
+// not in this table.
+struct FittingVersion {
+    int nMcuType;
+    uint8_t nMajor;
+    uint8_t nMinor;
+};
+constexpr FittingVersion kFittingVersions[] = {
+    {1, 3, 0},
+    {2, 3, 1},
+};
+
+// Payload bytes an answer must carry to be taken (after its command byte, before its CRC).
+constexpr size_t kAnswerPayload[] = {
+    0,  // unused
+    2,  // read boot info: major, minor
+    0,  // erase
+    0,  // program
+    2,  // read CRC: low, high
+};
+
+void PutLe(uint8_t* p, uint32_t value, int nBytes) {
+    for (int i = 0; i < nBytes; ++i) p[i] = uint8_t(value >> (8 * i));
+}
+
+}  // namespace
+
+CBootLoader::CBootLoader(IBootPort& port) : m_port(port) {}
+
+CBootLoader::~CBootLoader() {
+    m_bStopRequested = true;
+    if (m_pThread) m_pThread->Join();
+}
+
+void CBootLoader::SetHeadUnit(int nVendor, int nModel) {
+    bool bPadded = nVendor == 3 && nModel == 1;
+    m_bPadded = bPadded;
+    m_rx.SetAcceptUnchecked(bPadded);
+}
+
+bool CBootLoader::Start(plat::Hwnd hWndNotify) {
+    m_hWndNotify = hWndNotify.value;
+    if (m_pThread) return true;
+    m_bStopRequested = false;
+    m_bVersionMismatchSent = false;
+    m_pThread = std::make_unique<plat::Thread>();
+    return m_pThread->Start([this] { ThreadBody(); });
+}
+
+void CBootLoader::Stop() {
+    if (m_pThread) m_bStopRequested = true;
+}
+
+void CBootLoader::ThreadBody() {
+    while (!m_bStopRequested) {
+        ReceiveTask();
+        TransmitTask();
+        plat::Sleep(1);
+    }
+    m_bStopped = true;
+}
+
+int CBootLoader::BuildCommand(uint8_t nCommand, uint16_t nAttempts, uint16_t nTimeoutMs) {
+    std::lock_guard<std::mutex> lock(m_txLock);
+    return BuildLocked(nCommand, nAttempts, nTimeoutMs);
+}
+
+// Builds into a body of its own and commits only a complete frame, so a command that cannot
+// be built leaves whatever is armed untouched.
+int CBootLoader::BuildLocked(uint8_t nCommand, uint16_t nAttempts, uint16_t nTimeoutMs) {
+    m_nCommand = nCommand;
+    uint8_t body[kBodyMax];
+    body[0] = nCommand;
+    size_t nSize = 1;
+    switch (nCommand) {
+        case kBootReadInfo:
+        case kBootErase:
+            break;
+        case kBootProgram:
+            if (m_bFirstProgramFrame && !m_image.Rewind()) return 0;
+            nSize += AppendRecords(body + 1, kBodyMax - 1);
+            if (nSize == 1) return 0;
+            break;
+        case kBootReadCrc:
+            if (!AppendVerifyRange(body + 1, nSize)) return 0;
+            break;
+        case kBootJump:
+            nAttempts = kJumpAttempts;
+            nTimeoutMs = kJumpTimeoutMs;
+            break;
+        default:
+            return 0;
+    }
+    size_t nLen = BuildBootFrame(body, nSize, m_txFrame, kTxCapacity - kPadBytes);
+    if (nLen == 0) return 0;
+    // The padding some head units need behind the frame is zeros.
+    std::fill(m_txFrame + nLen, m_txFrame + nLen + kPadBytes, uint8_t(0));
+    m_nTxLen = uint16_t(nLen);
+    m_nRetriesLeft = nAttempts;
+    m_nRetries = nAttempts;
+    m_nTimeoutMs = nTimeoutMs;
+    return 1;
+}
+
+// Up to eleven records back to back; a record is read only while a record of any size still
+// fits, so the frame can never overflow.
+size_t CBootLoader::AppendRecords(uint8_t* pPayload, size_t capacity) {
+    size_t nSize = 0;
+    for (int i = 0; i < kRecordsPerFrame && capacity - nSize >= kHexRecordMaxBytes; ++i) {
+        size_t nRecord = m_image.ReadRecord(pPayload + nSize, capacity - nSize);
+        if (nRecord == 0) break;
+        nSize += nRecord;
+    }
+    return nSize;
+}
+
+// Start address, length and expected CRC, little-endian. False when the image has nothing
+// the MCU could confirm.
+bool CBootLoader::AppendVerifyRange(uint8_t* pPayload, size_t& nSize) {
+    uint32_t nAddress = 0, nLength = 0;
+    uint16_t nCrc = 0;
+    if (!m_image.GetVerifyRange(nAddress, nLength, nCrc)) return false;
+    PutLe(pPayload, nAddress, 4);
+    PutLe(pPayload + 4, nLength, 4);
+    PutLe(pPayload + 8, nCrc, 2);
+    nSize += 10;
+    return true;
+}
+
+void CBootLoader::GetProgress(int& nDone, int& nTotal) {
+    std::lock_guard<std::mutex> lock(m_txLock);
+    switch (m_nCommand.load()) {
+        case kBootProgram:
+            nDone = int(m_image.RecordsRead());
+            nTotal = int(m_image.LineCount());
+            break;
+        case kBootReadInfo:
+        case kBootErase:
+        case kBootReadCrc:
+        case kBootJump:
+            nDone = m_nRetries - m_nRetriesLeft;
+            nTotal = m_nRetries;
+            break;
+        default:
+            break;
+    }
+}
+
+uint16_t CBootLoader::GetImageCrc() {
+    std::lock_guard<std::mutex> lock(m_txLock);
+    uint32_t nAddress = 0, nLength = 0;
+    uint16_t nCrc = 0;
+    m_image.GetVerifyRange(nAddress, nLength, nCrc);
+    return nCrc;
+}
+
+bool CBootLoader::LoadImage(plat::WStringView fileName, int nResourceId) {
+    std::lock_guard<std::mutex> lock(m_txLock);
+    return m_image.Load(fileName, nResourceId);
+}
+
+void CBootLoader::CloseImage() {
+    std::lock_guard<std::mutex> lock(m_txLock);
+    m_image.Close();
+}
+
+void CBootLoader::WriteFrame() {
+    size_t nCount = m_nTxLen + (m_bPadded ? kPadBytes : 0);
+    m_port.Write(m_txFrame, int(nCount));
+    --m_nRetriesLeft;
+}
+
+void CBootLoader::TransmitTask() {
+    std::lock_guard<std::mutex> lock(m_txLock);
+    uint32_t nNow = plat::GetTickCount();
+    if (m_nTxState == 0) {
+        if (m_nRetriesLeft == 0) return;
+        WriteFrame();
+        m_nTxState = 1;
+        m_nDeadline = nNow + m_nTimeoutMs;
+        return;
+    }
+    // The last attempt was written: it is a failure unless this pass brought the answer.
+    if (m_nRetriesLeft == 0) {
+        m_bSendFailed = true;
+        m_nTxState = 0;
+        return;
+    }
+    if (!plat::TickReached(nNow, m_nDeadline + 1)) return;
+    m_nDeadline = nNow + m_nTimeoutMs;
+    WriteFrame();
+}
+
+void CBootLoader::ReceiveTask() {
+    uint8_t buffer[kReadBuffer];
+    int nRead = m_port.Read(buffer, kReadCount);
+    m_rx.Feed(buffer, size_t(std::clamp(nRead, 0, kReadCount)));
+    if (m_rx.HasFrame()) {
+        m_rx.Consume();
+        uint8_t nCommand = m_rx.Body()[0];
+        // An answer without the payload its command needs is as good as a corrupt one.
+        if (nCommand < std::size(kAnswerPayload) &&
+            m_rx.BodyLength() < 1 + kAnswerPayload[nCommand] + 2) {
+            m_nShortAnswers.fetch_add(1);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_txLock);
+            m_nRetriesLeft = 0;
+            m_nTxState = 0;
+        }
+        HandleAnswer();
+        return;
+    }
+    uint8_t nFailed = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_txLock);
+        if (!m_bSendFailed) return;
+        m_bSendFailed = false;
+        nFailed = m_nCommand;
+    }
+    // A failed jump is not reported: the MCU may already be running its application.
+    if (nFailed >= kBootReadInfo && nFailed <= kBootReadCrc)
+        Post(kBootFailureMessage, nFailed, nullptr);
+}
+
+void CBootLoader::HandleAnswer() {
+    const uint8_t* pPayload = m_rx.Body() + 1;
+    switch (m_rx.Body()[0]) {
+        case kBootReadInfo:
+            HandleBootInfo(pPayload);
+            break;
+        case kBootErase:
+            Post(kBootStatusMessage, kBootErased, pPayload);
+            break;
+        case kBootProgram: {
+            // The next program frame goes out without the trip window's involvement.
+            std::lock_guard<std::mutex> lock(m_txLock);
+            m_bFirstProgramFrame = false;
+            int nBuilt = BuildLocked(kBootProgram, m_nRetries, m_nTimeoutMs);
+            m_bFirstProgramFrame = true;
+            if (nBuilt == 0) Post(kBootStatusMessage, kBootProgrammed, pPayload);
+            break;
+        }
+        case kBootReadCrc:
+            Post(kBootStatusMessage, kBootCrcAnswer, pPayload);
+            break;
+        default:
+            break;
+    }
+}
+
+void CBootLoader::HandleBootInfo(const uint8_t* pPayload) {
+    if (VersionFits(pPayload[0], pPayload[1])) {
+        Post(kBootStatusMessage, kBootInfoFits, pPayload);
+        return;
+    }
+    if (m_bVersionMismatchSent.exchange(true)) return;
+    Post(kBootStatusMessage, kBootVersionMismatch, pPayload);
+}
+
+bool CBootLoader::VersionFits(uint8_t nMajor, uint8_t nMinor) const {
+    bool bListed = false;
+    for (const FittingVersion& v : kFittingVersions) {
+        bool bSame = v.nMajor == nMajor && v.nMinor == nMinor;
+        if (v.nMcuType == m_nMcuType) return bSame;
+        bListed = bListed || bSame;
+    }
+    return !bListed;
+}
+
+void CBootLoader::Post(plat::UINT message, plat::WPARAM wParam, const uint8_t* pPayload) {
+    plat::PostMessage(plat::Hwnd{m_hWndNotify.load()}, message, wParam,
+                      reinterpret_cast<plat::LPARAM>(pPayload));
+}
+
+}  // namespace firmware

@@ -1,0 +1,141 @@
+// CBootLoader: the link to the MCU's serial bootloader while a firmware update runs. It builds
+// command frames, sends them with a time-out and a number of attempts, cuts the answers out
+// of the incoming bytes, checks them and posts each outcome to the trip window:
+//   kBootStatusMessage  (WM_USER+1), wParam a BootStatus code, lParam a pointer to the answer
+//                       payload (inside the receive buffer, valid until the next answer);
+//   kBootFailureMessage (WM_USER+2), wParam the command 1 to 4 that got no valid answer.
+// After an acknowledged program frame the link builds the next one by itself, until the
+// image has no more records.
+//
+// Threads: the link thread (Start) does all port reading and writing; the window thread calls
+// Start, Stop, BuildCommand, GetProgress, LoadImage, CloseImage and GetImageCrc. Building and
+// sending share one lock, so a frame is never rebuilt under a write of it. Start creates the
+// thread once per object; after Stop the link stays stopped. The destructor stops and joins
+// the thread. No call blocks except on the lock, the image file and, for the destructor, the
+// thread's current pass (one port read, about 100 ms).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "firmware/BootFrame.h"
+#include "firmware/BootPort.h"
+#include "firmware/HexImage.h"
+#include "platform/Sync.h"
+#include "platform/Types.h"
+
+namespace firmware {
+
+enum BootCommand : uint8_t {
+    kBootReadInfo = 1,
+    kBootErase = 2,
+    kBootProgram = 3,
+    kBootReadCrc = 4,
+    kBootJump = 5,
+};
+
+// wParam of kBootStatusMessage.
+enum BootStatus : plat::WPARAM {
+    kBootInfoFits = 1,
+    kBootErased = 2,
+    kBootProgrammed = 3,
+    kBootCrcAnswer = 4,
+    kBootVersionMismatch = 6,
+};
+
+inline constexpr plat::UINT kBootStatusMessage = plat::WM_USER + 1;
+inline constexpr plat::UINT kBootFailureMessage = plat::WM_USER + 2;
+
+class CBootLoader {
+public:
+    static constexpr size_t kTxCapacity = 1000;
+    // Bytes sent behind every frame on head units that need the padding.
+    static constexpr size_t kPadBytes = 10;
+    // Bytes asked of the port per pass, and the buffer they land in.
+    static constexpr int kReadCount = 245;
+    static constexpr size_t kReadBuffer = 256;
+    // Records a program frame carries at most.
+    static constexpr int kRecordsPerFrame = 11;
+    // The jump command's attempts and time-out, whatever the caller asks.
+    static constexpr uint16_t kJumpAttempts = 2;
+    static constexpr uint16_t kJumpTimeoutMs = 10;
+
+    explicit CBootLoader(IBootPort& port);
+    ~CBootLoader();
+    CBootLoader(const CBootLoader&) = delete;
+    CBootLoader& operator=(const CBootLoader&) = delete;
+
+    // Settings the link depends on (window thread, before Start): MCU_TYPE decides which
+    // bootloader version fits; head-unit vendor 3 model 1 pads every write and takes answers
+    // unchecked.
+    void SetMcuType(int nMcuType) { m_nMcuType = nMcuType; }
+    void SetHeadUnit(int nVendor, int nModel);
+
+    // Records the window to notify; creates the link thread if none was ever created.
+    bool Start(plat::Hwnd hWndNotify);
+    // The window Start records; tests that drive the passes themselves set only this.
+    void SetNotifyWindow(plat::Hwnd hWnd) { m_hWndNotify = hWnd.value; }
+    // Asks the thread to end; does not wait.
+    void Stop();
+    bool IsStopped() const { return m_bStopped.load(); }
+
+    // Builds and arms a command: `nAttempts` sends, `nTimeoutMs` apart. 1 if a frame is ready,
+    // 0 if not (a program command when the image has no further record, a CRC read when the
+    // image has no verify range, an unknown command); nothing is armed then.
+    int BuildCommand(uint8_t nCommand, uint16_t nAttempts, uint16_t nTimeoutMs);
+    // Program command: records read and record total; commands 1, 2, 4, 5: attempts used and
+    // attempts given. Any other last command leaves the outputs untouched.
+    void GetProgress(int& nDone, int& nTotal);
+    uint16_t GetImageCrc();
+    bool LoadImage(plat::WStringView fileName, int nResourceId);
+    void CloseImage();
+
+    // One pass of the link thread is ReceiveTask then TransmitTask; tests drive them directly.
+    void ReceiveTask();
+    void TransmitTask();
+
+    // For tests and traces.
+    const uint8_t* TxFrame() const { return m_txFrame; }
+    uint16_t TxLength() const { return m_nTxLen; }
+    // Answers dropped: failed checks and answers too short for their command.
+    uint32_t DroppedFrames() const { return m_rx.DroppedFrames() + m_nShortAnswers.load(); }
+    CHexImage& Image() { return m_image; }
+
+private:
+    void ThreadBody();
+    int BuildLocked(uint8_t nCommand, uint16_t nAttempts, uint16_t nTimeoutMs);
+    size_t AppendRecords(uint8_t* pPayload, size_t capacity);
+    bool AppendVerifyRange(uint8_t* pPayload, size_t& nSize);
+    void WriteFrame();
+    void HandleAnswer();
+    void HandleBootInfo(const uint8_t* pPayload);
+    void Post(plat::UINT message, plat::WPARAM wParam, const uint8_t* pPayload);
+    bool VersionFits(uint8_t nMajor, uint8_t nMinor) const;
+
+    IBootPort& m_port;
+    std::unique_ptr<plat::Thread> m_pThread;
+    std::atomic<uint64_t> m_hWndNotify{0};
+    uint8_t m_txFrame[kTxCapacity] = {};
+    uint16_t m_nTxLen = 0;
+    CBootFrameReceiver m_rx;
+    uint16_t m_nRetriesLeft = 0;
+    std::atomic<uint8_t> m_nCommand{0};
+    bool m_bSendFailed = false;
+    int32_t m_nTxState = 0;  // 0 idle, 1 awaiting an answer
+    uint16_t m_nRetries = 0;
+    uint16_t m_nTimeoutMs = 0;
+    uint32_t m_nDeadline = 0;
+    CHexImage m_image;
+    bool m_bFirstProgramFrame = true;
+    std::atomic<bool> m_bVersionMismatchSent{false};
+    std::atomic<bool> m_bStopRequested{false};
+    std::atomic<bool> m_bStopped{false};
+    std::atomic<int> m_nMcuType{0};
+    std::atomic<bool> m_bPadded{false};
+    std::atomic<uint32_t> m_nShortAnswers{0};
+    std::mutex m_txLock;  // building, sending and the image
+};
+
+}  // namespace firmware
