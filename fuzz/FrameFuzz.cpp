@@ -1,0 +1,62 @@
+// Received bytes through the accumulator into the message handling and the mirror, as the
+// reader thread hands them on, in chunks whose sizes come from the input itself.
+#include <cstddef>
+#include <cstdint>
+
+#include "mcu/FrameAccumulator.h"
+#include "mcu/McuMessages.h"
+#include "mcu/MirrorDisplay.h"
+#include "mcu/VehicleState.h"
+
+namespace {
+
+// The trip window reduced to nothing: every request is accepted and dropped.
+struct NullHost final : mcu::IMcuHost, mcu::IFrameHost {
+    mcu::McuHostState state;
+    mcu::McuHostState ReadState() const override { return state; }
+    void SetCarType(int32_t carType) override { state.m_nCarType = carType; }
+    void SendCommand(uint8_t, uint8_t) override {}
+    void SendStart() override {}
+    void Invalidate(mcu::RepaintArea) override {}
+    void PostAuxOnOff(bool) override {}
+    void PostToAllWindows(plat::UINT, plat::WPARAM, plat::LPARAM) override {}
+    void RequestSaveConfig() override {}
+    void RequestFirmwareCheck() override {}
+    void RequestShowPipQuiet(int32_t) override {}
+    void RequestSetTimer(mcu::McuTimer, uint32_t) override {}
+    void RequestKillTimer(mcu::McuTimer) override {}
+    void RequestSendKey(int32_t, int32_t) override {}
+    void DispatchFrame(const uint8_t* payload, int32_t length) override {
+        if (messages) messages->DispatchFrame(payload, length);
+    }
+    int32_t ForNavi() override { return 1; }
+    bool IsShown() override { return false; }
+    void OnFirstData() override {}
+    mcu::McuMessages* messages = nullptr;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static NullHost host;
+    static mcu::VehicleState vehicle;
+    static mcu::MirrorDisplay mirror;
+    static bool created = mirror.Create(0, 0xFFFFFF);
+    static mcu::McuMessages messages(host, vehicle, mirror);
+    static std::atomic<bool> portChecked{false};
+    static mcu::CFrameAccumulator frames(host, {portChecked, vehicle.m_bStatusArmed});
+    static bool allocated = frames.Allocate();
+    (void)created, (void)allocated;
+    host.messages = &messages;
+    // The first byte picks the car type the frames are read for; the rest arrive in chunks.
+    host.state.m_nCarType = size ? int32_t(data[0]) - 64 : 13;
+    host.state.m_nReset = 1;
+    size_t at = size ? 1 : 0;
+    while (at < size) {
+        const size_t chunk = 1 + data[at] % 97;
+        const size_t n = chunk < size - at ? chunk : size - at;
+        frames.OnSerialData(data + at, int32_t(n));
+        at += n;
+    }
+    return 0;
+}
