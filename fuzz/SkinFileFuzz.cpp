@@ -14,17 +14,22 @@
 
 namespace {
 
+// Never destroyed, so the exit handler that removes the folder can still read it.
 const std::string& Root() {
-    static const std::string root = [] {
-        std::string path = (std::filesystem::temp_directory_path() / "trip-fuzz-XXXXXX").string();
-        if (!mkdtemp(path.data())) std::abort();
-        std::filesystem::create_directories(path + "/Trip");
-        plat::SetDeviceRoot(path);
+    static const std::string* root = [] {
+        auto* path =
+            new std::string((std::filesystem::temp_directory_path() / "trip-fuzz-XXXXXX").string());
+        if (!mkdtemp(path->data())) std::abort();
+        std::filesystem::create_directories(*path + "/Trip");
+        plat::SetDeviceRoot(*path);
         plat::SetModuleFileName(u"\\Trip\\TRIP.exe");
-        std::atexit([] { std::filesystem::remove_all(Root()); });
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(Root(), error);
+        });
         return path;
     }();
-    return root;
+    return *root;
 }
 
 }  // namespace
