@@ -224,10 +224,12 @@ LRESULT CTripDlg::OnDoubleTouch(WPARAM, LPARAM l) {
     m_touch.OnDoubleTouch(l);
     return 0;
 }
-LRESULT CTripDlg::OnBootStatusText(WPARAM, LPARAM) {
+LRESULT CTripDlg::OnBootStatusText(WPARAM w, LPARAM l) {
+    m_update.OnBootStatus(w, reinterpret_cast<const uint8_t*>(l));
     return 0;
 }
-LRESULT CTripDlg::OnBootResult(WPARAM, LPARAM) {
+LRESULT CTripDlg::OnBootResult(WPARAM w, LPARAM) {
+    m_update.OnBootFailure(w);
     return 0;
 }
 
@@ -273,10 +275,9 @@ void CTripDlg::StopTimer(uintptr_t id) {
     KillTimer(GetSafeHwnd(), id);
 }
 
-// The firmware update sequence decides this once it exists (the catalogue knows the version
-// expected for the car type); until then no update is ever started.
+// True when it started a firmware update (the MCU runs firmware of another version).
 bool CTripDlg::CheckFirmwareVersion() {
-    return false;
+    return m_update.CheckFirmwareVersion();
 }
 
 void CTripDlg::SendCommand(int32_t command, int32_t value) {

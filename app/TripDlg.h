@@ -9,6 +9,7 @@
 //   TripVisibilityHost   the visibility operations' view of the window
 //   TripKeyRoutingHost   key routing's view of the window
 //   TripTouchHost        touch input's view of the window
+//   TripUpdateHost       the firmware update's view of the window
 //   TripMcuLink.cpp      the reader thread's side: frames in, commands out, requests posted
 //
 // Threads: the window thread runs the message map, timers and painting. The serial reader
@@ -26,9 +27,13 @@
 #include "app/TripKeyRoutingHost.h"
 #include "app/TripMcuLink.h"
 #include "app/TripTouchHost.h"
+#include "app/TripUpdateHost.h"
 #include "app/TripVisibilityHost.h"
 #include "driver/DriverProvisioning.h"
+#include "firmware/BootLoader.h"
+#include "firmware/BootPort.h"
 #include "firmware/FirmwareCatalog.h"
+#include "firmware/UpdateSequence.h"
 #include "headunit/Config.h"
 #include "headunit/ConfigActions.h"
 #include "headunit/KeyRouting.h"
@@ -146,6 +151,11 @@ public:
 
     std::unique_ptr<statusdlg::CSetCarType> m_pSetCarTypeDlg;
     std::unique_ptr<firmware::CFirmwareCatalog> m_pFirmwareCatalog;
+    // The firmware update: the bootloader link on the MCU's port and the update sequence.
+    firmware::BootPortOf<CSerialPort> m_bootPort{m_Serial};
+    firmware::CBootLoader m_bootLoader{m_bootPort};
+    CTripUpdateHost m_updateHost{*this};
+    firmware::CUpdateSequence m_update{m_updateHost};
 
     plat::NamedMutex m_hCdcMutex;  // guards drawing into the window and its surfaces
     plat::Hwnd m_hProcMgrWnd;

@@ -51,9 +51,8 @@ ui::PaintState CTripDlg::PaintSnapshot() const {
     s.m_bPortChecked = m_portCheck.m_bPortChecked;
     s.m_nPortTries = m_portCheck.m_nPortTries;
     s.m_nPortTryLimit = m_portCheck.m_nPortTryLimit;
-    // The firmware update sets these once it exists: nothing waits for a bootloader yet.
-    s.m_bWaitingForBootloader = false;
-    s.m_nBootWaitMs = 0;
+    s.m_bWaitingForBootloader = m_update.WaitingForBootloader();
+    s.m_nBootWaitMs = m_update.BootWaitMs();
     s.m_nReset = m_cfg.m_nReset;
     s.m_nPort = m_cfg.m_nPort;
     s.m_nPortInUse = m_Serial.PortNumber() ? m_Serial.PortNumber() : m_cfg.m_nPort.load();

@@ -1,7 +1,6 @@
 // The timer dispatcher of the trip window and the shell's periodic work: auto-hide, status
-// event pacing, the status-area refresh and the port check. Timers of later work (the
-// firmware update, black screen mode, the head-unit notifications) have their rows here and
-// do nothing yet.
+// event pacing, the status-area refresh and the port check. The timers of the firmware
+// update, black screen mode and the head-unit notifications go to their modules.
 #include "app/TripDlg.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
@@ -37,24 +36,20 @@ LRESULT CTripDlg::OnTimerMessage(WPARAM id, LPARAM) {
         case kTimerPopupNotify:
             m_visOps.OnPopupNotifyTimer();
             break;
-        case kTimerBootProgress:
-        case kTimerWrongFirmware:
         case kTimerAfterHide:
             StopTimer(id);
             break;
         case kTimerCheckBootloader:
-            Trace("TIMER_CHECK_BOOTLOADER2");
-            StopTimer(id);
+        case kTimerBootProgress:
+        case kTimerWriteFirmware:
+        case kTimerWrongFirmware:
+            m_update.OnTimer(id);
             break;
         case kTimerBootDownloadDone:
             OnBootDownloadDone();
             break;
         case kTimerBlackScreen:
             m_keyRouter.OnBlackScreenTimer();  // black screen mode stays in front
-            break;
-        case kTimerWriteFirmware:
-            Trace("TIMER_WRITE_FIRMWARE");
-            StopTimer(id);
             break;
         default:
             break;
