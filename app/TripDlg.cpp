@@ -128,13 +128,6 @@ void CTripDlg::SetupSkin() {
     m_bSkinLoaded =
         ui::SetupSkin({m_cfg.m_nCarType, m_cfg.m_nCarYear, m_cfg.m_nResType}, m_images, m_skin);
     const ui::SkinLayout& skin = m_skin.m_layout;
-    m_layout.m_nScreenWidth = skin.nScreenWidth;
-    m_layout.m_nScreenHeight = skin.nScreenHeight;
-    m_layout.m_nPipWidth = skin.nPipWidth;
-    m_layout.m_nPipHeight = skin.nPipHeight;
-    m_layout.m_rcStatus = skin.rcStatus;
-    m_layout.m_crBack = skin.crBack;
-    m_layout.m_crText = skin.crText;
     if (!m_link.Frames().Allocate()) Trace("cannot allocate the frame accumulator");
     m_mirror.Create(skin.crBack, skin.crText);
     m_mirror.SetGlyphStrip(m_skin.m_glyphStrip);

@@ -74,17 +74,6 @@ struct HeadUnitCodes {
     std::atomic<int32_t> m_nHuSeries{0};
 };
 
-// Layout values of the current skin that the shell and the MCU link read.
-struct TripLayout {
-    int m_nScreenWidth = 800;
-    int m_nScreenHeight = 480;
-    int m_nPipWidth = 350;
-    int m_nPipHeight = 140;
-    plat::Rect m_rcStatus{0, 0, 800, 480};
-    plat::COLORREF m_crBack = 0;
-    plat::COLORREF m_crText = 0xFFFFFF;
-};
-
 class CTripDlg : public plat::Dialog,
                  private IPortCheckHost,
                  private headunit::ICarTypeApplyHost,
@@ -130,7 +119,6 @@ public:
     HeadUnitCodes m_hu;
     TripVisibility m_vis;
     PortCheck m_portCheck;
-    TripLayout m_layout;
     mcu::VehicleState m_vehicle;
     mcu::MirrorDisplay m_mirror;  // m_Screen and the mirror canvas, under "BUFFER_MUTEX"
     CSerialPort m_Serial;
@@ -142,7 +130,7 @@ public:
 
     // The skin: its images, layout and composed surfaces, the fonts and the painter.
     CSkinImageSet m_images;
-    ui::TripSkin m_skin;
+    ui::TripSkin m_skin;  // its layout is written once by skin set-up, before the reader starts
     ui::TripFonts m_fonts;
     std::unique_ptr<ui::CTripPainter> m_pPainter;
     CTripTouchHost m_touchHost{*this};

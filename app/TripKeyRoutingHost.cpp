@@ -13,8 +13,8 @@ headunit::KeyRoutingSettings CTripKeyRoutingHost::Settings() {
     s.nHuSeries = m_dlg.m_hu.m_nHuSeries;
     s.nForNavi = m_dlg.m_cfg.m_nForNavi;
     s.nLcdOff = m_dlg.m_cfg.m_nLcdOff;
-    s.nScreenWidth = m_dlg.m_layout.m_nScreenWidth;
-    s.nScreenHeight = m_dlg.m_layout.m_nScreenHeight;
+    s.nScreenWidth = m_dlg.m_skin.m_layout.nScreenWidth;
+    s.nScreenHeight = m_dlg.m_skin.m_layout.nScreenHeight;
     return s;
 }
 

@@ -53,7 +53,7 @@ mcu::McuHostState CTripMcuLink::ReadState() const {
     s.m_bShown = m_dlg.m_vis.m_bShown;
     s.m_bPip = m_dlg.m_vis.m_bPip;
     s.m_bPipAllowed = m_dlg.m_vis.m_bPipAllowed;
-    s.m_crBack = m_dlg.m_layout.m_crBack;
+    s.m_crBack = m_dlg.m_skin.m_layout.crBack;
     return s;
 }
 
@@ -71,17 +71,17 @@ void CTripMcuLink::SendStart() {
 
 void CTripMcuLink::Invalidate(mcu::RepaintArea area) {
     const Hwnd hwnd = m_dlg.GetSafeHwnd();
-    const TripLayout& layout = m_dlg.m_layout;
+    const ui::SkinLayout& layout = m_dlg.m_skin.m_layout;
     switch (area) {
         case mcu::RepaintArea::kWholeWindow:
             InvalidateRect(hwnd, nullptr, false);
             break;
         case mcu::RepaintArea::kStatusRect:
-            InvalidateRect(hwnd, &layout.m_rcStatus, false);
+            InvalidateRect(hwnd, &layout.rcStatus, false);
             break;
         case mcu::RepaintArea::kCarTypeCorner: {
-            const Rect corner{layout.m_nScreenWidth - 100, layout.m_nScreenHeight - 40,
-                              layout.m_nScreenWidth, layout.m_nScreenHeight};
+            const Rect corner{layout.nScreenWidth - 100, layout.nScreenHeight - 40,
+                              layout.nScreenWidth, layout.nScreenHeight};
             InvalidateRect(hwnd, &corner, false);
             break;
         }

@@ -40,8 +40,8 @@ void CTripDlg::ShowCarTypeSet(int32_t carType, int32_t carYear) {
 }
 
 void CTripDlg::ShowTripWindowForDialog() {
-    SetWindowPos(GetSafeHwnd(), kHwndTop, 0, 0, m_layout.m_nScreenWidth, m_layout.m_nScreenHeight,
-                 SWP_SHOWWINDOW);
+    SetWindowPos(GetSafeHwnd(), kHwndTop, 0, 0, m_skin.m_layout.nScreenWidth,
+                 m_skin.m_layout.nScreenHeight, SWP_SHOWWINDOW);
 }
 
 // The result of a driver request, in the status dialog.

@@ -115,7 +115,7 @@ void CTripDlg::OnRefresh() {
     if (m_vis.m_bPip)
         InvalidateRect(GetSafeHwnd(), nullptr, false);
     else
-        InvalidateRect(GetSafeHwnd(), &m_layout.m_rcStatus, false);
+        InvalidateRect(GetSafeHwnd(), &m_skin.m_layout.rcStatus, false);
 }
 
 void CTripDlg::OnCheckPort() {

@@ -57,10 +57,10 @@ headunit::VisibilitySettings CTripVisibilityHost::Settings() {
     s.nForNavi = m_dlg.m_cfg.m_nForNavi;
     s.nHuSeries = m_dlg.m_hu.m_nHuSeries;
     s.nHuVendor = m_dlg.m_hu.m_nHuVendor;
-    s.nScreenWidth = m_dlg.m_layout.m_nScreenWidth;
-    s.nScreenHeight = m_dlg.m_layout.m_nScreenHeight;
-    s.nPipWidth = m_dlg.m_layout.m_nPipWidth;
-    s.nPipHeight = m_dlg.m_layout.m_nPipHeight;
+    s.nScreenWidth = m_dlg.m_skin.m_layout.nScreenWidth;
+    s.nScreenHeight = m_dlg.m_skin.m_layout.nScreenHeight;
+    s.nPipWidth = m_dlg.m_skin.m_layout.nPipWidth;
+    s.nPipHeight = m_dlg.m_skin.m_layout.nPipHeight;
     return s;
 }
 

@@ -66,9 +66,8 @@ TEST_F(TripLiveTest, MirrorStreamsIntoTheSkinWhileTheWindowPaints) {
     ASSERT_TRUE(m_dlg->CreateModeless(plat::Hwnd{}));
     ASSERT_TRUE(m_dlg->m_Serial.IsOpen());
     // The start command reached the simulator, which streams its changing display.
-    ASSERT_TRUE(PumpUntil([&] {
-        return m_sim->With([](auto& sim, auto&) { return sim.Stats().acks; }) >= 20;
-    }, 30s));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return m_sim->With([](auto& sim, auto&) { return sim.Stats().acks; }) >= 20; }, 30s));
     EXPECT_TRUE(m_dlg->m_portCheck.m_bPortChecked);
 
     // Pages change while frames keep coming and the window keeps painting.
@@ -81,7 +80,7 @@ TEST_F(TripLiveTest, MirrorStreamsIntoTheSkinWhileTheWindowPaints) {
     const plat::Surface* surface = plat::GetWindowSurface(m_dlg->GetSafeHwnd());
     ASSERT_NE(surface, nullptr);
     const plat::Rect box = m_dlg->m_skin.m_layout.rcPip[1];
-    const uint32_t lit = plat::PixelFromColor(m_dlg->m_layout.m_crText);
+    const uint32_t lit = plat::PixelFromColor(m_dlg->m_skin.m_layout.crText);
     int litPixels = 0;
     for (int y = box.top; y < box.bottom; ++y)
         for (int x = box.left; x < box.right; ++x)
