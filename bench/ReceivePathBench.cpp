@@ -31,6 +31,7 @@
 #include "mcu/McuHost.h"
 #include "mcu/McuMessages.h"
 #include "mcu/MirrorDisplay.h"
+#include "mcu/NullMcuHost.h"
 #include "mcu/VehicleState.h"
 #include "mcusim/CarNames.h"
 #include "mcusim/McuFrames.h"
@@ -48,29 +49,14 @@ constexpr int kCarType = 2;
 constexpr uint32_t kSmallStepMs = 1000;  // driving between the two pictures of a small update
 
 // The trip window as the frame handling sees it, doing nothing with what it is asked.
-class NullHost final : public mcu::IMcuHost {
-public:
-    mcu::McuHostState ReadState() const override {
-        mcu::McuHostState s;
-        s.m_nCarType = kCarType;
-        s.m_nReset = 1;
-        s.m_bShown = true;
-        s.m_bPipAllowed = true;
-        return s;
-    }
-    void SetCarType(int32_t) override {}
-    void SendCommand(uint8_t, uint8_t) override {}
-    void SendStart() override {}
-    void Invalidate(mcu::RepaintArea) override {}
-    void PostAuxOnOff(bool) override {}
-    void PostToAllWindows(plat::UINT, plat::WPARAM, plat::LPARAM) override {}
-    void RequestSaveConfig() override {}
-    void RequestFirmwareCheck() override {}
-    void RequestShowPipQuiet(int32_t) override {}
-    void RequestSetTimer(mcu::McuTimer, uint32_t) override {}
-    void RequestKillTimer(mcu::McuTimer) override {}
-    void RequestSendKey(int32_t, int32_t) override {}
-};
+mcu::NullMcuHost MakeNullHost() {
+    mcu::NullMcuHost host;
+    host.state.m_nCarType = kCarType;
+    host.state.m_nReset = 1;
+    host.state.m_bShown = true;
+    host.state.m_bPipAllowed = true;
+    return host;
+}
 
 // Accumulator, message handling and mirror, wired as the trip window wires them.
 class ReceivePath final : public mcu::IFrameHost {
@@ -92,7 +78,7 @@ public:
     void OnFirstData() override {}
 
 private:
-    NullHost m_host;
+    mcu::NullMcuHost m_host = MakeNullHost();
     mcu::VehicleState m_state;
     mcu::MirrorDisplay m_display;
     mcu::McuMessages m_messages{m_host, m_state, m_display};

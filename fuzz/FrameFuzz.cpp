@@ -6,26 +6,14 @@
 #include "mcu/FrameAccumulator.h"
 #include "mcu/McuMessages.h"
 #include "mcu/MirrorDisplay.h"
+#include "mcu/NullMcuHost.h"
 #include "mcu/VehicleState.h"
 
 namespace {
 
-// The trip window reduced to nothing: every request is accepted and dropped.
-struct NullHost final : mcu::IMcuHost, mcu::IFrameHost {
-    mcu::McuHostState state;
-    mcu::McuHostState ReadState() const override { return state; }
-    void SetCarType(int32_t carType) override { state.m_nCarType = carType; }
-    void SendCommand(uint8_t, uint8_t) override {}
-    void SendStart() override {}
-    void Invalidate(mcu::RepaintArea) override {}
-    void PostAuxOnOff(bool) override {}
-    void PostToAllWindows(plat::UINT, plat::WPARAM, plat::LPARAM) override {}
-    void RequestSaveConfig() override {}
-    void RequestFirmwareCheck() override {}
-    void RequestShowPipQuiet(int32_t) override {}
-    void RequestSetTimer(mcu::McuTimer, uint32_t) override {}
-    void RequestKillTimer(mcu::McuTimer) override {}
-    void RequestSendKey(int32_t, int32_t) override {}
+// The trip window reduced to nothing: every request is accepted and dropped, and frames go
+// straight on to the message handling.
+struct NullHost final : mcu::NullMcuHost, mcu::IFrameHost {
     void DispatchFrame(const uint8_t* payload, int32_t length) override {
         if (messages) messages->DispatchFrame(payload, length);
     }

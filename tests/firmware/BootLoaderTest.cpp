@@ -12,6 +12,7 @@
 #include "firmware/Crc16.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
+#include "support/HexLine.h"
 #include "support/TempDeviceRoot.h"
 
 namespace {
@@ -351,21 +352,7 @@ TEST_F(BootLoaderTest, PaddedHeadUnitsSendTenMoreBytesAndTakeAnswersUnchecked) {
     EXPECT_EQ(m_window.notes[0].code, plat::WPARAM(kBootErased));
 }
 
-// One Intel HEX data line with its checksum and CR LF.
-std::string HexLine(uint8_t type, uint16_t address, const Bytes& data) {
-    Bytes bytes = {uint8_t(data.size()), uint8_t(address >> 8), uint8_t(address), type};
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    uint8_t sum = 0;
-    for (uint8_t b : bytes) sum = uint8_t(sum + b);
-    bytes.push_back(uint8_t(0x100 - sum));
-    std::string line = ":";
-    char digits[3];
-    for (uint8_t b : bytes) {
-        std::snprintf(digits, sizeof digits, "%02X", b);
-        line += digits;
-    }
-    return line + "\r\n";
-}
+using testsupport::HexLine;
 
 class BootImageTest : public BootLoaderTest {
 protected:

@@ -11,6 +11,7 @@
 
 #include "headunit/PlatformDetect.h"
 #include "platform/Registry.h"
+#include "support/RegistryKeys.h"
 #include "support/TempDeviceRoot.h"
 
 // Found by argument lookup, so failures show the codes by name.
@@ -31,15 +32,10 @@ using plat::RegRoot;
 using testsupport::TempDeviceRoot;
 
 RegistryKey Existing(plat::WStringView path) {
-    RegistryKey key;
-    key.Open(RegRoot::LocalMachine, path);
-    return key;
+    return testsupport::ExistingKey(path);
 }
-
 RegistryKey Made(plat::WStringView path) {
-    RegistryKey key;
-    key.Create(RegRoot::LocalMachine, path);
-    return key;
+    return testsupport::MadeKey(path);
 }
 
 struct ProductCase {

@@ -7,6 +7,7 @@
 
 #include "headunit/RegistryKey.h"
 #include "platform/Registry.h"
+#include "support/RegistryKeys.h"
 #include "support/TempDeviceRoot.h"
 
 namespace {
@@ -18,17 +19,11 @@ using testsupport::TempDeviceRoot;
 
 constexpr char16_t kKey[] = u"Drivers\\USB\\ClientDrivers\\FTDI_DEVICE";
 
-// A direct platform handle on an existing key, for setting up and checking.
 RegistryKey Existing(plat::WStringView path) {
-    RegistryKey key;
-    key.Open(RegRoot::LocalMachine, path);
-    return key;
+    return testsupport::ExistingKey(path);
 }
-
 RegistryKey Made(plat::WStringView path) {
-    RegistryKey key;
-    key.Create(RegRoot::LocalMachine, path);
-    return key;
+    return testsupport::MadeKey(path);
 }
 
 TEST(RegistryKey, OpenWithoutCreateHoldsNothingForAMissingKey) {
