@@ -5,14 +5,16 @@
 // Deleting a key removes everything below it, as the target does; the desktop's RegDeleteKey
 // refuses a key with subkeys, so the subkeys go first, deepest first.
 //
-// Tests run many programs at once on one registry: with TRIP_REGISTRY_SANDBOX set, every root
-// lies below HKCU\Software\TripSandbox\<process id>, and ReloadRegistry empties it.
+// Tests run many programs at once on one registry, and each test expects the registry of its
+// own device root: with TRIP_REGISTRY_SANDBOX set, every root lies below
+// HKCU\Software\TripSandbox\<process id>\<device root>, removed when the program ends.
 #include "platform/Registry.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/Files.h"
 #include "win32/Wide.h"
 
 namespace plat {
@@ -29,8 +31,15 @@ bool SandboxOn() {
     return on;
 }
 
-std::wstring SandboxKey() {
+std::wstring ProcessSandbox() {
     return std::wstring(kSandboxBase) + L"\\" + std::to_wstring(::GetCurrentProcessId());
+}
+
+// Key names cannot hold every character of a path: the device root goes by its FNV-1a hash.
+std::wstring SandboxKey() {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : DeviceRoot()) hash = (hash ^ c) * 1099511628211ull;
+    return ProcessSandbox() + L"\\" + std::to_wstring(hash);
 }
 
 const wchar_t* RootName(RegRoot root) {
@@ -157,7 +166,7 @@ bool HasNul(WStringView text) {
 // Leaves the sandbox of a test program behind no longer than the program.
 struct SandboxCleanup {
     ~SandboxCleanup() {
-        if (SandboxOn()) DeleteTree(HKEY_CURRENT_USER, SandboxKey());
+        if (SandboxOn()) DeleteTree(HKEY_CURRENT_USER, ProcessSandbox());
     }
 };
 SandboxCleanup g_cleanup;
@@ -284,8 +293,7 @@ bool RegistryKey::Flush() {
 }
 
 void ReloadRegistry() {
-    // The system keeps the registry; only a test's sandbox starts again empty.
-    if (SandboxOn()) DeleteTree(HKEY_CURRENT_USER, SandboxKey());
+    // The system keeps the registry: nothing is held here that could be stale.
 }
 
 }  // namespace plat
