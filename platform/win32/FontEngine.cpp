@@ -4,12 +4,13 @@
 // coverage that the portable layout code blends into surfaces.
 //
 // Threads: any. One engine lock guards the GDI objects and every glyph cache.
+#include "host/FontEngine.h"
+
 #include <algorithm>
 #include <map>
 #include <mutex>
 #include <tuple>
 
-#include "host/FontEngine.h"
 #include "win32/Wide.h"
 
 namespace plat::detail {
@@ -91,7 +92,8 @@ std::shared_ptr<const Glyph> Render(HFONT font, int ascent, int lineHeight, char
     ::SetBkMode(c.dc, TRANSPARENT);
     ::SetTextColor(c.dc, RGB(255, 255, 255));
     RECT rc{margin, 0, margin + int(extent.cx), h};
-    ::DrawTextW(c.dc, text.c_str(), int(text.size()), &rc, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+    ::DrawTextW(c.dc, text.c_str(), int(text.size()), &rc,
+                DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
     ::GdiFlush();
     ::SelectObject(c.dc, previous);
     int x0 = w, x1 = -1, y0 = h, y1 = -1;
@@ -109,8 +111,8 @@ std::shared_ptr<const Glyph> Render(HFONT font, int ascent, int lineHeight, char
     glyph->coverage.resize(size_t(glyph->width) * size_t(glyph->rows));
     for (int y = 0; y < glyph->rows; ++y)
         for (int x = 0; x < glyph->width; ++x)
-            glyph->coverage[size_t(y) * size_t(glyph->width) + size_t(x)] = uint8_t(
-                (c.bits[size_t(y0 + y) * size_t(c.width) + size_t(x0 + x)] >> 8) & 0xFF);
+            glyph->coverage[size_t(y) * size_t(glyph->width) + size_t(x)] =
+                uint8_t((c.bits[size_t(y0 + y) * size_t(c.width) + size_t(x0 + x)] >> 8) & 0xFF);
     return glyph;
 }
 

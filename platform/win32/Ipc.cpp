@@ -220,9 +220,8 @@ void IpcBroadcast(UINT msg, WPARAM w, LPARAM l) {
     for (HWND peer : OtherPeers()) Deliver(peer, kBroadcast, &r, sizeof r, 2000);
 }
 
-std::optional<LRESULT> IpcSend(Hwnd hwnd, UINT msg, WPARAM w, LPARAM l, Hwnd from,
-                               uintptr_t dwData, const std::vector<uint8_t>* data,
-                               uint32_t timeoutMs) {
+std::optional<LRESULT> IpcSend(Hwnd hwnd, UINT msg, WPARAM w, LPARAM l, Hwnd from, uintptr_t dwData,
+                               const std::vector<uint8_t>* data, uint32_t timeoutMs) {
     const Record r{uint32_t(hwnd.value), msg, w, l, from.value, dwData, data != nullptr, 0};
     const auto bytes = Pack(r, data);
     return Deliver(PeerOf(uint32_t(hwnd.value >> 32)), kSend, bytes.data(), bytes.size(),

@@ -1,5 +1,6 @@
 // The real clock on Win32: GetTickCount, Sleep and GetLocalTime.
 #include "core/RealClock.h"
+
 #include "win32/Wide.h"
 
 namespace plat::detail {

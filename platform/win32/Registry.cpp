@@ -273,8 +273,8 @@ std::optional<WString> RegistryKey::EnumSubKey(size_t index) const {
         return std::nullopt;
     wchar_t name[256];
     ::DWORD len = 256;
-    if (::RegEnumKeyExW(key.Get(), ::DWORD(index), name, &len, nullptr, nullptr, nullptr, nullptr) !=
-        ERROR_SUCCESS)
+    if (::RegEnumKeyExW(key.Get(), ::DWORD(index), name, &len, nullptr, nullptr, nullptr,
+                        nullptr) != ERROR_SUCCESS)
         return std::nullopt;
     return win32::FromWide(std::wstring_view(name, len));
 }

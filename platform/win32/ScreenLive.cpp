@@ -2,10 +2,11 @@
 // the composed picture with SetDIBitsToDevice and hands the left button back as pointer
 // events. Under Wine it is an X11 window on the display; read back with BitBlt from the
 // window's device context, so a test sees what the display shows.
+#include "host/ScreenLive.h"
+
 #include <algorithm>
 #include <chrono>
 
-#include "host/ScreenLive.h"
 #include "platform/Host.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
@@ -90,9 +91,9 @@ bool LiveWindow::InjectClose() {
 
 bool LiveWindow::WaitOpen(uint32_t timeoutMs) {
     std::unique_lock lock(m_mutex);
-    return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                         [&] { return m_bShown || m_bFailed; }) &&
-           m_bShown;
+    return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        return m_bShown || m_bFailed;
+    }) && m_bShown;
 }
 
 bool LiveWindow::ReadBack(Surface& out, uint32_t timeoutMs) {
@@ -141,7 +142,8 @@ bool LiveWindow::Open() {
     RECT frame{0, 0, m_nWidth, m_nHeight};
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
     ::AdjustWindowRect(&frame, style, FALSE);
-    const std::wstring title = win32::WideFromUtf8(Format("TRIP head unit %dx%d", m_nWidth, m_nHeight));
+    const std::wstring title =
+        win32::WideFromUtf8(Format("TRIP head unit %dx%d", m_nWidth, m_nHeight));
     HWND hwnd = ::CreateWindowExW(0, kLiveClass, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                                   frame.right - frame.left, frame.bottom - frame.top, nullptr,
                                   nullptr, wc.hInstance, nullptr);
@@ -236,7 +238,8 @@ LRESULT CALLBACK LiveWindowAccess::Proc(HWND hwnd, UINT message, WPARAM wParam, 
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             ::SetCapture(hwnd);
-            if (w->m_sink) w->m_sink(PointerAction::Down, x, y, message == WM_LBUTTONDBLCLK ? 2 : 1);
+            if (w->m_sink)
+                w->m_sink(PointerAction::Down, x, y, message == WM_LBUTTONDBLCLK ? 2 : 1);
             return 0;
         case WM_MOUSEMOVE:
             if ((wParam & MK_LBUTTON) && w->m_sink) w->m_sink(PointerAction::Move, x, y, 0);

@@ -3,14 +3,13 @@
 // std::filesystem, which takes the Windows paths as they are.
 #include "host/ScreenShots.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "core/HostState.h"
 #include "platform/Clock.h"
@@ -119,8 +118,8 @@ bool ShotFolder::Open(const std::string& folder, int perSecond) {
     int highest = 0;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(PathOf(folder), error))
-        highest = std::max(highest,
-                           ShotNumber(win32::Utf8FromWide(entry.path().filename().wstring()).c_str()));
+        highest = std::max(
+            highest, ShotNumber(win32::Utf8FromWide(entry.path().filename().wstring()).c_str()));
     m_nFirst = m_nNext = highest + 1;
     return true;
 }

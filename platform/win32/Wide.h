@@ -3,13 +3,12 @@
 // UTF-8.
 #pragma once
 
-#include "win32/Win32.h"
-
 #include <string>
 #include <string_view>
 
 #include "platform/Text.h"
 #include "platform/Types.h"
+#include "win32/Win32.h"
 
 namespace plat::win32 {
 

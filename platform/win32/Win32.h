@@ -5,6 +5,8 @@
 // below so that the API's own functions keep their names.
 #pragma once
 
+#include <windows.h>
+
 #include "platform/Clock.h"
 #include "platform/Dialog.h"
 #include "platform/Files.h"
@@ -20,8 +22,6 @@
 #include "platform/Trace.h"
 #include "platform/Types.h"
 #include "platform/Window.h"
-
-#include <windows.h>
 
 #undef CopyFile
 #undef CreateDirectory
