@@ -5,8 +5,6 @@
 // below so that the API's own functions keep their names.
 #pragma once
 
-#include <windows.h>
-
 #include "platform/Clock.h"
 #include "platform/Dialog.h"
 #include "platform/Files.h"
@@ -22,6 +20,11 @@
 #include "platform/Trace.h"
 #include "platform/Types.h"
 #include "platform/Window.h"
+
+// Kept after the API when includes are sorted:
+// clang-format off
+// clang-format on
+#include <windows.h>
 
 #undef CopyFile
 #undef CreateDirectory
