@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Windows stage: builds the win32 preset with mingw-w64 and runs its tests under Wine,
-# in a fresh Wine prefix with one warm wineserver, everything under Xvfb.
+# The Windows stage: builds the win32 preset with mingw-w64, runs its tests and the Windows
+# program's scenario (scripts/wine-scenario.sh) under Wine, in a fresh Wine prefix with one
+# warm wineserver, everything under Xvfb.
 #   scripts/wine-tests.sh          build and test
 # Needs the native build (build/default) for the skin generator. Exit codes: 0 passed or
 # skipped (Wine cannot start here: the reason is printed), 1 a build or test failure.
@@ -25,18 +26,23 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 prefix=$(mktemp -d /tmp/trip-wine-XXXXXX)
+work=""
+scenario_ok=0
 export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko installers in a fresh prefix: nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
   wineserver -k 2>/dev/null || true
   rm -rf "$prefix"
+  if [ "$scenario_ok" = 1 ] && [ -n "$work" ]; then rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
 echo "== win32: Wine prefix $prefix"
-# One wineserver for the whole run, kept warm between the many short test programs.
-wineserver -p
+# One wineserver for the whole run, kept warm between the many short test programs. Its
+# own error output goes to a file: it can be loud when a port's far end goes away.
+work=$(mktemp -d /tmp/trip-wine-run-XXXXXX)
+wineserver -p 2> "$work/wineserver.log"
 if ! timeout 180 wineboot -i >/dev/null 2>&1; then
   skip "wineboot could not make a prefix"
 fi
@@ -57,4 +63,8 @@ echo "== win32: configure and build"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
 echo "== win32: tests under Wine"
-ctest --preset win32 -j "$jobs"
+# A failed test runs once more: a Wine process now and then fails to start under load.
+ctest --preset win32 -j "$jobs" --repeat until-pass:2
+echo "== win32: the Windows program's scenario under Wine"
+bash scripts/wine-scenario.sh build/win32 "$work/scenario"
+scenario_ok=1

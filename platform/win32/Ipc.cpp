@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/Host.h"
 #include "win32/Wide.h"
 
 namespace plat::detail {
@@ -95,6 +96,12 @@ LRESULT OnCopyData(const COPYDATASTRUCT& cds) {
 LRESULT CALLBACK PeerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COPYDATA && lParam)
         return OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    // A close request for the process (taskkill without /f): the program ends as on Ctrl-C,
+    // and the peer window stays until the transport stops.
+    if (message == WM_CLOSE) {
+        RequestQuit();
+        return 0;
+    }
     return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

@@ -2,11 +2,8 @@
 // and the time-outs. A name mapped by an override or the registry (Serial.h) opens the
 // device path given there instead.
 //
-// The read time-outs the system sets are the target's: no interval time-out and a total one.
-// With those, ReadFile on Windows and under Wine waits out the whole total time-out even when
-// a few bytes came at once, and Wine ignores the "return at once" form (MAXDWORD, MAXDWORD,
-// n). An interval time-out returns a short burst soon after its last byte on both, so every
-// blocking form is given one; the total time-out still bounds a read that gets nothing.
+// The read time-outs the system sets are the target's; the port gets the form that returns
+// soon after bytes arrive (win32/SerialTimeouts.h).
 //
 // Each open is a Session holding the handle; calls hold the session by a shared pointer while
 // they use it, so Close never waits for a read in flight (which ends within its time-out) and
@@ -16,31 +13,21 @@
 #include <atomic>
 #include <mutex>
 
+#include "win32/SerialTimeouts.h"
 #include "win32/Wide.h"
 
 namespace plat {
 
 namespace {
 
-// Gap after the last byte of a burst that ends a read: about 45 bytes at 115,200 baud, and
-// longer than the pauses inside one frame of the MCU.
-constexpr DWORD kReadIntervalMs = 4;
-
 COMMTIMEOUTS ToWin32(const CommTimeouts& t) {
+    const CommTimeouts r = detail::ReadReturnsSoon(t);
     COMMTIMEOUTS w{};
-    w.ReadIntervalTimeout = t.ReadIntervalTimeout;
-    w.ReadTotalTimeoutMultiplier = t.ReadTotalTimeoutMultiplier;
-    w.ReadTotalTimeoutConstant = t.ReadTotalTimeoutConstant;
-    w.WriteTotalTimeoutMultiplier = t.WriteTotalTimeoutMultiplier;
-    w.WriteTotalTimeoutConstant = t.WriteTotalTimeoutConstant;
-    const bool pollOnly = t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == 0 &&
-                          t.ReadTotalTimeoutConstant == 0;
-    if (pollOnly) return w;
-    if (t.ReadIntervalTimeout == MAXDWORD || t.ReadIntervalTimeout == 0 ||
-        t.ReadIntervalTimeout > kReadIntervalMs) {
-        w.ReadIntervalTimeout = kReadIntervalMs;
-        if (t.ReadTotalTimeoutMultiplier == MAXDWORD) w.ReadTotalTimeoutMultiplier = 0;
-    }
+    w.ReadIntervalTimeout = r.ReadIntervalTimeout;
+    w.ReadTotalTimeoutMultiplier = r.ReadTotalTimeoutMultiplier;
+    w.ReadTotalTimeoutConstant = r.ReadTotalTimeoutConstant;
+    w.WriteTotalTimeoutMultiplier = r.WriteTotalTimeoutMultiplier;
+    w.WriteTotalTimeoutConstant = r.WriteTotalTimeoutConstant;
     return w;
 }
 
