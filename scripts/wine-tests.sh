@@ -62,6 +62,9 @@ wine regedit /S "$(winepath -w "$reg_file")" >/dev/null 2>&1
 echo "== win32: configure and build"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
+# The first GDI text of a fresh prefix makes Wine scan every font (tens of seconds): once
+# here, so that no test pays for it under its time-out.
+wine build/win32/tests/platform_tests.exe --gtest_filter='Win32GdiText.*' >/dev/null 2>&1 || true
 echo "== win32: tests under Wine"
 # A failed test runs once more: a Wine process now and then fails to start under load.
 ctest --preset win32 -j "$jobs" --repeat until-pass:2
