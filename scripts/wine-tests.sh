@@ -62,9 +62,11 @@ wine regedit /S "$(winepath -w "$reg_file")" >/dev/null 2>&1
 echo "== win32: configure and build"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
-# The first GDI text of a fresh prefix makes Wine scan every font (tens of seconds): once
-# here, so that no test pays for it under its time-out.
-wine build/win32/tests/platform_tests.exe --gtest_filter='Win32GdiText.*' >/dev/null 2>&1 || true
+# Once before the tests, outside ctest: the first GDI text of a fresh prefix makes Wine scan
+# every font (tens of seconds), and the first real window starts Wine's desktop process,
+# which would otherwise hold a test's output open and keep ctest waiting until its time-out.
+wine build/win32/tests/platform_tests.exe --gtest_filter='Win32GdiText.*:Win32Peers.*' \
+  >/dev/null 2>&1 || true
 echo "== win32: tests under Wine"
 # A failed test runs once more: a Wine process now and then fails to start under load.
 ctest --preset win32 -j "$jobs" --repeat until-pass:2
