@@ -20,6 +20,7 @@ command -v xvfb-run >/dev/null || skip "xvfb-run is missing"
 
 # Under Xvfb: window creation needs a display. The script calls itself inside it.
 if [ -z "${TRIP_WINE_INSIDE_XVFB:-}" ]; then
+  xvfb-run -a true >/dev/null 2>&1 || skip "Xvfb cannot start here"
   export TRIP_WINE_INSIDE_XVFB=1
   exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
 fi
