@@ -54,22 +54,29 @@ wait_for() {  # seconds, condition
   return 1
 }
 
+# Generous bounds: a fresh prefix on two busy cores starts slowly. Without frames nothing
+# else can hold, so the scenario stops there.
 check "screen frames mirrored and acknowledged" \
-  "wait_for 20 'grep -q \"screen frame acknowledged\" \"$work/mcusim.log\"'"
+  "wait_for 90 'grep -q \"screen frame acknowledged\" \"$work/mcusim.log\"'"
+if [ $failed -ne 0 ]; then
+  echo "scenario: no frames; logs in $work" >&2
+  tail -20 "$work/mcusim.log" "$work/trip.out" >&2 || true
+  exit 1
+fi
 check "the trip window key pops the window up" \
-  "wait_for 15 'grep -q \"command   7 value   1\" \"$work/mcusim.log\"'"
+  "wait_for 30 'grep -q \"command   7 value   1\" \"$work/mcusim.log\"'"
 shown=$(grep -c "command   7 value   1" "$work/mcusim.log" || true)
 
 set +e
-wine "$build/app/trip.exe" "${common[@]}" > "$work/second.out" 2>&1
+timeout 60 wine "$build/app/trip.exe" "${common[@]}" > "$work/second.out" 2>&1
 second=$?
 set -e
 check "a second start ends with status 1" "[ $second -eq 1 ]"
 check "a second start raises the first window" \
-  "wait_for 10 '[ \$(grep -c \"command   7 value   1\" \"$work/mcusim.log\") -gt $shown ]'"
+  "wait_for 20 '[ \$(grep -c \"command   7 value   1\" \"$work/mcusim.log\") -gt $shown ]'"
 
 set +e
-wine "$build/app/trip.exe" --runtime-dir "$(win "$work/run")" \
+timeout 60 wine "$build/app/trip.exe" --runtime-dir "$(win "$work/run")" \
   --screenshot-request "$(win "$work/screen.png")" > "$work/request.out" 2>&1
 request=$?
 set -e
