@@ -39,7 +39,9 @@ struct Transport {
     IpcHandlers handlers;
     std::thread thread;
     std::atomic<HWND> peer{nullptr};
+    std::atomic<::DWORD> peerThread{0};
     std::atomic<bool> running{false};
+    std::atomic<bool> loopEnded{false};
 };
 
 Transport& TheTransport() {
@@ -115,10 +117,12 @@ void RunPeer(HANDLE ready) {
     HWND peer = ::CreateWindowExW(0, kPeerClass, PeerTitle(::GetCurrentProcessId()).c_str(),
                                   WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
     t.peer = peer;
+    t.peerThread = ::GetCurrentThreadId();
     ::SetEvent(ready);
     if (!peer) return;
     MSG msg;
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+    t.loopEnded = true;
     ::DestroyWindow(peer);
     t.peer = nullptr;
 }
@@ -174,6 +178,7 @@ private:
 bool IpcStart(const std::string&, IpcHandlers handlers) {
     Transport& t = TheTransport();
     if (t.running) return true;
+    t.loopEnded = false;
     {
         std::lock_guard guard(t.lock);
         t.handlers = std::move(handlers);
@@ -194,7 +199,12 @@ void IpcStop() {
     Transport& t = TheTransport();
     if (!t.running) return;
     t.running = false;
-    ::PostMessageW(t.peer.load(), WM_QUIT, 0, 0);
+    // The quit goes to the thread itself, and again until its loop has ended: once, under
+    // Wine in a fresh prefix, a single quit left the thread waiting and the join hung.
+    for (int attempt = 0; attempt < 100 && !t.loopEnded; ++attempt) {
+        ::PostThreadMessageW(t.peerThread.load(), WM_QUIT, 0, 0);
+        ::Sleep(20);
+    }
     if (t.thread.joinable()) t.thread.join();
 }
 
