@@ -109,6 +109,7 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void RunPeer(HANDLE ready) {
     Transport& t = TheTransport();
+    t.peerThread = ::GetCurrentThreadId();
     WNDCLASSW wc{};
     wc.lpfnWndProc = PeerProc;
     wc.hInstance = ::GetModuleHandleW(nullptr);
@@ -117,14 +118,30 @@ void RunPeer(HANDLE ready) {
     HWND peer = ::CreateWindowExW(0, kPeerClass, PeerTitle(::GetCurrentProcessId()).c_str(),
                                   WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
     t.peer = peer;
-    t.peerThread = ::GetCurrentThreadId();
     ::SetEvent(ready);
-    if (!peer) return;
+    if (!peer) {
+        t.loopEnded = true;
+        return;
+    }
     MSG msg;
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
     t.loopEnded = true;
     ::DestroyWindow(peer);
     t.peer = nullptr;
+}
+
+// Ends the peer thread's loop: the quit goes to the thread itself, again until the loop has
+// ended (a quit posted before the thread has its message queue is lost).
+void StopPeerThread(Transport& t) {
+    for (int attempt = 0; attempt < 500 && !t.loopEnded; ++attempt) {
+        ::PostThreadMessageW(t.peerThread.load(), WM_QUIT, 0, 0);
+        ::Sleep(20);
+    }
+    if (!t.thread.joinable()) return;
+    if (t.loopEnded)
+        t.thread.join();
+    else
+        t.thread.detach();  // never hang the program's end on it
 }
 
 std::optional<LRESULT> Deliver(HWND peer, Kind kind, const void* data, size_t size,
@@ -183,12 +200,14 @@ bool IpcStart(const std::string&, IpcHandlers handlers) {
         std::lock_guard guard(t.lock);
         t.handlers = std::move(handlers);
     }
-    win32::ScopedHandle ready(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    HANDLE readyHandle = ready.Get();
-    t.thread = std::thread([readyHandle] { RunPeer(readyHandle); });
-    ::WaitForSingleObject(ready.Get(), 10000);
+    // Kept for the life of the process: a peer thread that comes up late still signals it.
+    static HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ::ResetEvent(ready);
+    t.thread = std::thread([] { RunPeer(ready); });
+    // The first window of a fresh Wine prefix starts its desktop first, which takes a while.
+    ::WaitForSingleObject(ready, 60000);
     if (!t.peer) {
-        if (t.thread.joinable()) t.thread.join();
+        StopPeerThread(t);
         return false;
     }
     t.running = true;
@@ -199,13 +218,7 @@ void IpcStop() {
     Transport& t = TheTransport();
     if (!t.running) return;
     t.running = false;
-    // The quit goes to the thread itself, and again until its loop has ended: once, under
-    // Wine in a fresh prefix, a single quit left the thread waiting and the join hung.
-    for (int attempt = 0; attempt < 100 && !t.loopEnded; ++attempt) {
-        ::PostThreadMessageW(t.peerThread.load(), WM_QUIT, 0, 0);
-        ::Sleep(20);
-    }
-    if (t.thread.joinable()) t.thread.join();
+    StopPeerThread(t);
 }
 
 bool IpcRunning() {
