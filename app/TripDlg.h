@@ -13,8 +13,8 @@
 //   TripMcuLink.cpp      the reader thread's side: frames in, commands out, requests posted
 //
 // Threads: the window thread runs the message map, timers and painting. The serial reader
-// thread calls the MCU link; everything it asks of the window is posted as a private message
-// (TripIds.h) and carried out in OnReaderRequest, in order.
+// thread calls the MCU link; everything it asks of the window is queued in the link
+// (ReaderRequests.h) and carried out in OnReaderWake, in order.
 #pragma once
 
 #include <atomic>
@@ -101,7 +101,7 @@ public:
     plat::LRESULT OnDoubleTouch(plat::WPARAM, plat::LPARAM);
     plat::LRESULT OnBootStatusText(plat::WPARAM, plat::LPARAM);
     plat::LRESULT OnBootResult(plat::WPARAM, plat::LPARAM);
-    plat::LRESULT OnReaderRequest(plat::UINT message, plat::WPARAM, plat::LPARAM);
+    plat::LRESULT OnReaderWake(plat::WPARAM, plat::LPARAM);
 
     // Visibility operations (headunit/Visibility): full screen, picture-in-picture, hidden.
     void ShowTripWindow(int show) { m_visOps.ShowTripWindow(show); }
@@ -150,6 +150,7 @@ public:
     uint8_t m_nBitCounter = 0;  // the serial write test's running byte value
 
 private:
+    void OnReaderRequest(const trip::ReaderRequest& request);
     void StartTimer(uintptr_t id, plat::UINT periodMs);
     void StopTimer(uintptr_t id);
 
