@@ -249,15 +249,22 @@ Rect GetClientRect(Hwnd hwnd) {
     return WS().WithWindow(hwnd, [](WindowRec& r) { return ClientOf(r); });
 }
 
+// The foreground is the desktop's, as on the target: with a runtime folder, the window
+// brought forward last by any process of the desktop.
 bool SetForegroundWindow(Hwnd hwnd) {
     auto& ws = WS();
-    std::lock_guard lock(ws.m_mutex);
-    if (WindowSystem::IsLocal(hwnd)) ws.Raise(WindowSystem::LocalId(hwnd), true);
-    ws.foreground = hwnd;
+    {
+        std::lock_guard lock(ws.m_mutex);
+        if (WindowSystem::IsLocal(hwnd)) ws.Raise(WindowSystem::LocalId(hwnd), true);
+        ws.foreground = hwnd;
+    }
+    if (detail::IpcRunning()) detail::IpcSetForeground(detail::RuntimeDir(), hwnd);
     return true;
 }
 
 Hwnd GetForegroundWindow() {
+    if (detail::IpcRunning())
+        if (const Hwnd desktop = detail::IpcForeground(detail::RuntimeDir())) return desktop;
     std::lock_guard lock(WS().m_mutex);
     return WS().foreground;
 }

@@ -143,7 +143,8 @@ int PumpMessages();
 bool NextTimerDue(uint32_t& due);
 
 // Keyboard event injection: recorded, and delivered to the foreground window as WM_KEYDOWN
-// (flags without KEYEVENTF_KEYUP) or WM_KEYUP.
+// (flags without KEYEVENTF_KEYUP) or WM_KEYUP. As on the target, injection is desktop-wide:
+// the foreground window may belong to another process (SetForegroundWindow there).
 constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
 void KeybdEvent(BYTE vk, BYTE scan, DWORD flags);
 struct InjectedKey {
