@@ -1,5 +1,6 @@
 #include "husim/HeadUnit.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,7 +16,10 @@ using namespace plat;
 
 namespace {
 
-constexpr UINT kMsgWake = WM_APP + 1;  // the control window drains the command queue
+// The control window's own messages, outside the private range a flood covers. A forged wake
+// finds the queue as it is; a forged flood end only lets the log show a flood's own copies.
+constexpr UINT kMsgWake = WM_USER + 0x100;      // drain the command queue
+constexpr UINT kMsgFloodEnd = WM_USER + 0x101;  // every broadcast of a flood reached this thread
 constexpr uintptr_t kTimerResume = 1;  // a `wait` ended
 constexpr uintptr_t kTimerFollow = 2;  // look for lines appended to the followed file
 constexpr UINT kFollowMs = 20;
@@ -53,10 +57,13 @@ std::vector<std::string> Words(const std::string& line) {
 // One application window of the head unit: logs what it receives.
 class CHeadUnit::AppWindow : public Window {
 public:
-    AppWindow(MessageLog& log, std::u16string title) : m_log(log), m_title(std::move(title)) {}
+    AppWindow(MessageLog& log, const FloodFilter& flood, std::u16string title)
+        : m_log(log), m_flood(flood), m_title(std::move(title)) {}
     const std::u16string& Title() const { return m_title; }
 
     LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+        // This program's own broadcasts of a flood reach its windows too; they are not news.
+        if (m_flood.pending > 0 && message >= m_flood.first && message <= m_flood.last) return 0;
         switch (message) {
             case WM_CREATE:
             case WM_DESTROY:
@@ -101,6 +108,7 @@ private:
     }
 
     MessageLog& m_log;
+    const FloodFilter& m_flood;
     std::u16string m_title;
 };
 
@@ -111,6 +119,11 @@ public:
     LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
         if (message == kMsgWake) {
             m_unit.RunQueued();
+            return 0;
+        }
+        if (message == kMsgFloodEnd) {
+            --m_unit.m_flood.pending;
+            m_unit.m_log.Remark("flood done");
             return 0;
         }
         if (message == WM_TIMER && w == kTimerResume) {
@@ -150,7 +163,7 @@ bool CHeadUnit::Start() {
     if (m_options.runApp) titles.push_back(kRunAppTitle);
     for (const auto& p : m_options.players) titles.push_back(p);
     for (const auto& title : titles) {
-        auto window = std::make_unique<AppWindow>(m_log, title);
+        auto window = std::make_unique<AppWindow>(m_log, m_flood, title);
         if (!window->Create({title, Rect{}, false, false, Hwnd{}})) return false;
         m_windows.push_back(std::move(window));
     }
@@ -229,11 +242,15 @@ std::string CHeadUnit::Flood(UINT first, UINT last, WPARAM w, LPARAM l) {
     if (!trip) return "no window \"TRIP\"";
     m_log.Remark("flood " + std::to_string(first) + ".." + std::to_string(last) + " with " +
                  std::to_string(w) + " " + std::to_string(l));
+    m_flood.first = m_flood.pending > 0 ? std::min(m_flood.first, first) : first;
+    m_flood.last = m_flood.pending > 0 ? std::max(m_flood.last, last) : last;
+    ++m_flood.pending;
     for (uint32_t n = first; n <= last; ++n) {
         PostMessage(trip, n, w, l);
         PostMessage(kHwndBroadcast, n, w, l);
     }
-    m_log.Remark("flood done");
+    // Posted after every local copy of the broadcasts, so it is handled after them.
+    PostMessage(m_pControl->GetSafeHwnd(), kMsgFloodEnd, 0, 0);
     return {};
 }
 

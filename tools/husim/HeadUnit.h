@@ -41,6 +41,13 @@ struct HeadUnitOptions {
     int screenHeight = 480;
 };
 
+// While floods are on their way, their numbers are not logged by this program's windows.
+// Window thread only.
+struct FloodFilter {
+    int pending = 0;
+    plat::UINT first = 0, last = 0;
+};
+
 class CHeadUnit {
 public:
     CHeadUnit(MessageLog& log, HeadUnitOptions options);
@@ -70,6 +77,7 @@ private:
 
     MessageLog& m_log;
     HeadUnitOptions m_options;
+    FloodFilter m_flood;
     std::vector<std::unique_ptr<AppWindow>> m_windows;
     std::unique_ptr<ControlWindow> m_pControl;
     std::mutex m_mutex;
