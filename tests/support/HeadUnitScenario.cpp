@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -38,6 +39,12 @@ std::string HuLine::Text() const {
     std::string text = window + " " + name + " " + std::to_string(w) + " " + std::to_string(l);
     if (!extra.empty()) text += " " + extra.substr(0, extra.find(" data="));
     return text;
+}
+
+std::vector<std::string> ByChannel(std::vector<std::string> texts) {
+    std::stable_partition(texts.begin(), texts.end(),
+                          [](const std::string& t) { return t.rfind("GiNi 74 ", 0) != 0; });
+    return texts;
 }
 
 HeadUnitScenario::HeadUnitScenario() : m_dir(MakeTempFolder("trip-scenario")) {}

@@ -36,6 +36,11 @@ struct ScenarioSetup {
     std::vector<std::string> husimArgs;  // more options for husim
 };
 
+// Posted messages keep their order among themselves, and so do the sent "GiNi" states; a
+// sent message is handled before posted ones still queued (as on the target), so the two
+// streams are compared each in its own order: posts first, then the copy-data lines.
+std::vector<std::string> ByChannel(std::vector<std::string> texts);
+
 class HeadUnitScenario {
 public:
     HeadUnitScenario();

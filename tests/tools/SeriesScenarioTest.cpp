@@ -72,15 +72,6 @@ Texts Ended(int series) {
     }
 }
 
-// Posted messages keep their order among themselves, and so do the sent "GiNi" states; a
-// sent message is handled before posted ones still queued (as on the target), so the two
-// streams are compared each in its own order.
-Texts ByChannel(Texts texts) {
-    std::stable_partition(texts.begin(), texts.end(),
-                          [](const std::string& t) { return !t.starts_with("GiNi 74 "); });
-    return texts;
-}
-
 Texts Join(std::initializer_list<Texts> parts) {
     Texts out;
     for (const Texts& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -97,7 +88,7 @@ Texts PipPopup(int series) {
 }
 // Hidden by auto-hide or a request: the hide notice with the "GiNi" state.
 Texts HiddenByHide(int series) {
-    return ByChannel(Join({Hidden(series, 1, -1, false), GiniHidden(series)}));
+    return testsupport::ByChannel(Join({Hidden(series, 1, -1, false), GiniHidden(series)}));
 }
 
 class SeriesScenario : public ::testing::TestWithParam<int> {
@@ -112,7 +103,7 @@ protected:
         std::this_thread::sleep_for(300ms);
         Texts got = m_hu.Texts(from);
         from += got.size();
-        return ByChannel(got);
+        return testsupport::ByChannel(got);
     }
     // The time between two received lines' arrival.
     int64_t MsBetween(size_t a, size_t b) {
@@ -160,7 +151,7 @@ TEST_P(SeriesScenario, StartPopupAutoHideSecondStartRequestsAndEnd) {
     const Texts full = Shown(series, 1, -1);
     EXPECT_EQ(Next(at, full), full);
     const Texts fullHidden =
-        ByChannel(Join({HiddenByHide(series), Hidden(series, 1, -1, false)}));
+        testsupport::ByChannel(Join({HiddenByHide(series), Hidden(series, 1, -1, false)}));
     EXPECT_EQ(Next(at, fullHidden), fullHidden);
 
     // The head unit's requests of this series.

@@ -63,7 +63,7 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
         // This program's own broadcasts of a flood reach its windows too; they are not news.
-        if (m_flood.pending > 0 && message >= m_flood.first && message <= m_flood.last) return 0;
+        if (m_flood.Matches(message, w, l)) return 0;
         switch (message) {
             case WM_CREATE:
             case WM_DESTROY:
@@ -122,8 +122,10 @@ public:
             return 0;
         }
         if (message == kMsgFloodEnd) {
-            --m_unit.m_flood.pending;
-            m_unit.m_log.Remark("flood done");
+            auto& pending = m_unit.m_flood.pending;
+            if (pending.empty()) return 0;  // not one of ours
+            if (pending.front().flood) m_unit.m_log.Remark("flood done");
+            pending.pop_front();
             return 0;
         }
         if (message == WM_TIMER && w == kTimerResume) {
@@ -229,7 +231,8 @@ void CHeadUnit::RunQueued() {
 bool CHeadUnit::PostTo(const std::string& target, UINT message, WPARAM w, LPARAM l) {
     if (target == "all") {
         m_log.Sent("all", message, w, l);
-        return PostMessage(kHwndBroadcast, message, w, l);
+        Broadcast({message, message, w, l, false});
+        return true;
     }
     const Hwnd hwnd = FindWindow(FromUtf8(target));
     if (!hwnd) return false;
@@ -242,16 +245,17 @@ std::string CHeadUnit::Flood(UINT first, UINT last, WPARAM w, LPARAM l) {
     if (!trip) return "no window \"TRIP\"";
     m_log.Remark("flood " + std::to_string(first) + ".." + std::to_string(last) + " with " +
                  std::to_string(w) + " " + std::to_string(l));
-    m_flood.first = m_flood.pending > 0 ? std::min(m_flood.first, first) : first;
-    m_flood.last = m_flood.pending > 0 ? std::max(m_flood.last, last) : last;
-    ++m_flood.pending;
-    for (uint32_t n = first; n <= last; ++n) {
-        PostMessage(trip, n, w, l);
-        PostMessage(kHwndBroadcast, n, w, l);
-    }
+    for (uint32_t n = first; n <= last; ++n) PostMessage(trip, n, w, l);
+    Broadcast({first, last, w, l, true});
+    return {};
+}
+
+// Broadcasts every number first..last; the copies this program's windows get are not logged.
+void CHeadUnit::Broadcast(const OwnBroadcast& b) {
+    m_flood.pending.push_back(b);
+    for (uint32_t n = b.first; n <= b.last; ++n) PostMessage(kHwndBroadcast, n, b.w, b.l);
     // Posted after every local copy of the broadcasts, so it is handled after them.
     PostMessage(m_pControl->GetSafeHwnd(), kMsgFloodEnd, 0, 0);
-    return {};
 }
 
 std::string CHeadUnit::Front(const std::string& title, bool show) {

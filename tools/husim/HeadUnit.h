@@ -41,11 +41,21 @@ struct HeadUnitOptions {
     int screenHeight = 480;
 };
 
-// While floods are on their way, their numbers are not logged by this program's windows.
-// Window thread only.
-struct FloodFilter {
-    int pending = 0;
+// This program's own broadcasts reach its windows too; while they are on their way, their
+// numbers with their parameters are not logged. Window thread only.
+struct OwnBroadcast {
     plat::UINT first = 0, last = 0;
+    plat::WPARAM w = 0;
+    plat::LPARAM l = 0;
+    bool flood = false;
+};
+struct FloodFilter {
+    std::deque<OwnBroadcast> pending;  // oldest first
+    bool Matches(plat::UINT message, plat::WPARAM w, plat::LPARAM l) const {
+        for (const OwnBroadcast& b : pending)
+            if (message >= b.first && message <= b.last && w == b.w && l == b.l) return true;
+        return false;
+    }
 };
 
 class CHeadUnit {
@@ -73,6 +83,7 @@ private:
 
     bool PostTo(const std::string& target, plat::UINT message, plat::WPARAM w, plat::LPARAM l);
     std::string Flood(plat::UINT first, plat::UINT last, plat::WPARAM w, plat::LPARAM l);
+    void Broadcast(const OwnBroadcast& broadcast);
     std::string Front(const std::string& title, bool show);
 
     MessageLog& m_log;
