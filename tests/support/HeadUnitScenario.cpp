@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -35,7 +36,11 @@ bool ParseLine(const std::string& line, HuLine& out) {
 }  // namespace
 
 std::string HuLine::Text() const {
-    std::string name = number >= 0xC000 ? label.substr(0, label.find('|')) : std::to_string(number);
+    // husim writes fixed meanings in lower case and registered names as they are; a fixed
+    // number that also names a registered message here is written "NAME|meaning".
+    const bool registered = number >= 0xC000 && label.find('|') == std::string::npos &&
+                            !label.empty() && !std::islower(static_cast<unsigned char>(label[0]));
+    std::string name = registered ? label : std::to_string(number);
     std::string text = window + " " + name + " " + std::to_string(w) + " " + std::to_string(l);
     if (!extra.empty()) text += " " + extra.substr(0, extra.find(" data="));
     return text;

@@ -23,8 +23,8 @@ struct HuLine {
     uint64_t w = 0;
     int64_t l = 0;
     std::string extra;  // copy-data: "id=N data=HEX"
-    // "WINDOW NAME W L" for registered numbers, "WINDOW NUMBER W L" for fixed ones, with
-    // " id=N" for copy-data.
+    // "WINDOW NAME W L" for registered numbers, "WINDOW NUMBER W L" for fixed ones (also
+    // those in the registered range, 49175 and the like), with " id=N" for copy-data.
     std::string Text() const;
 };
 
