@@ -116,6 +116,7 @@ private:
     bool TakeDueTimer(Msg& msg, const uint32_t* horizon);  // lock held
     bool TakePaint(Msg& msg);                              // lock held
     uint32_t RunIdleHook();                                // lock not held
+    void KeepOwnedAbove();                                 // lock held
 
     std::map<ThreadId, ThreadQueue> m_queues;
     std::vector<uint32_t> m_zOrder;  // bottom to top

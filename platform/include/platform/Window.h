@@ -65,7 +65,7 @@ public:
         Rect rect;
         bool visible = false;
         bool topMost = false;
-        Hwnd owner;  // recorded; the owner decides nothing about placement here
+        Hwnd owner;  // an owned window stays above its owner (and in its top-most band)
     };
     // Creates the window on the calling thread; sends WM_CREATE.
     bool Create(const CreateParams& params);
