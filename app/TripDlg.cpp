@@ -1,9 +1,11 @@
 #include "app/TripDlg.h"
 
 #include "app/DialogTemplates.h"
+#include "app/ProgramResources.h"
 #include "app/TripOptions.h"
 #include "headunit/DiagnosticScans.h"
 #include "mcu/McuCommands.h"
+#include "platform/Resources.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
@@ -45,6 +47,8 @@ constexpr DWORD kBaud = 115200;
 }  // namespace
 
 CTripDlg::CTripDlg() : Dialog(TripDialogTemplate()), m_link(*this) {
+    RegisterProgramResources();
+    m_hIcon = LoadIcon(kIdAppIcon);
     m_hCdcMutex.Create(u"CDC_MUTEX");
     m_portCheck.m_bPortChecked = false;
     m_portCheck.m_nPortTries = 0;
@@ -73,6 +77,8 @@ LRESULT CTripDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // The start-up sequence, in its fixed order.
 bool CTripDlg::OnInitDialog() {
     Dialog::OnInitDialog();
+    SetWindowIcon(GetSafeHwnd(), true, m_hIcon);
+    SetWindowIcon(GetSafeHwnd(), false, m_hIcon);
     g_pTripDlg = this;
     m_pSetCarTypeDlg = std::make_unique<statusdlg::CSetCarType>();
     m_pSetCarTypeDlg->CreateModeless(GetSafeHwnd());

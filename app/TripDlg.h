@@ -42,6 +42,7 @@
 #include "mcu/SerialPort.h"
 #include "mcu/VehicleState.h"
 #include "platform/Dialog.h"
+#include "platform/Resources.h"
 #include "platform/Sync.h"
 #include "statusdlg/SetCarType.h"
 #include "ui/SkinImage.h"
@@ -145,7 +146,8 @@ public:
     CTripUpdateHost m_updateHost{*this};
     firmware::CUpdateSequence m_update{m_updateHost};
 
-    plat::NamedMutex m_hCdcMutex;  // guards drawing into the window and its surfaces
+    plat::NamedMutex m_hCdcMutex;   // guards drawing into the window and its surfaces
+    plat::HICON m_hIcon = nullptr;  // icon 128, the window's big and small icon
     plat::Hwnd m_hProcMgrWnd;
     uint8_t m_nBitCounter = 0;  // the serial write test's running byte value
 

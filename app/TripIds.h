@@ -41,6 +41,11 @@ enum TripMessage : plat::UINT {
     kMsgReaderWake = plat::WM_APP + 1,
 };
 
+// The program's resources.
+enum TripResource : int {
+    kIdAppIcon = 128,  // the application icon, big and small
+};
+
 // The hidden controls of dialog template 102.
 enum TripControl : int {
     kIdInstall = 1000,

@@ -316,6 +316,20 @@ TEST_F(FullViewTouch, HideButtonLeavesTheReleaseIdle) {
     EXPECT_EQ(m_touch.PressedButton(), -1);
 }
 
+// Id 29 lets go of the hold and hides; like every hide by touch, its release does nothing (no
+// release command to the MCU, no auto-hide timer for a window that is gone).
+TEST_F(FullViewTouch, HideAndLetGoButtonClearsTheHoldAndLeavesTheReleaseIdle) {
+    const plat::LPARAM free = Nowhere();
+    const int x = plat::LoWordSigned(free), y = plat::HiWordSigned(free);
+    m_skin.m_layout.rcButton[29] = {x, y, x + 2, y + 2};
+    m_touch.OnTouchDown(Button(29));
+    EXPECT_EQ(m_host.Take(), (Calls{"KillTimer 1", "Draw 29 down", "ClearHold", "ShowTrip 0"}));
+    m_touch.OnTouchUp(Button(29));
+    EXPECT_EQ(m_host.Take(), Calls{});
+    EXPECT_TRUE(m_touch.TouchReady());
+    EXPECT_EQ(m_touch.PressedButton(), -1);
+}
+
 TEST_F(FullViewTouch, TapOnTheMirrorShrinksToPictureInPicture) {
     m_touch.OnTouchDown(At(m_skin.m_layout.rcStatus));
     m_host.Take();
