@@ -53,6 +53,10 @@ std::optional<LRESULT> IpcSend(Hwnd hwnd, UINT msg, WPARAM w, LPARAM l, Hwnd fro
 void IpcSetForeground(const std::string& runtimeDir, Hwnd hwnd);
 Hwnd IpcForeground(const std::string& runtimeDir);
 
+// Tells the other processes of the desktop where this process's visible titled windows are
+// (their host screens draw them). Called after every change of placement or visibility.
+void IpcPublishWindows();
+
 // The desktop-wide number of a registered message name (0xC000..0xFFFF), 0 on failure. Works
 // without a running listener (it only needs the runtime folder).
 UINT IpcRegisterName(const std::string& runtimeDir, WStringView name);

@@ -105,6 +105,15 @@ int HeadUnitScenario::StartSecondCopy() {
     return second.Wait(10s);
 }
 
+bool HeadUnitScenario::Screenshot(const std::string& file) {
+    ChildProcess request;
+    const std::vector<std::string> args = {Program("app/trip"),  "--device-root",
+                                           m_dir + "/device",    "--runtime-dir",
+                                           m_dir + "/desktop",   "--screenshot-request",
+                                           file};
+    return request.Start(args, {}, m_dir + "/shot.err") && request.Wait(10s) == 0;
+}
+
 bool HeadUnitScenario::StopTrip() {
     return m_trip.Stop(15, 10s) == 0;
 }

@@ -50,6 +50,8 @@ public:
     bool Start(const ScenarioSetup& setup);
     // Starts one more copy of the trip program and waits for it to end; its exit status.
     int StartSecondCopy();
+    // Asks the running trip program for a picture of its screen; false when none came.
+    bool Screenshot(const std::string& file);
     // Asks the trip program to end (as Ctrl-C does) and waits; true when it ended.
     bool StopTrip();
     // Runs a husim command now.

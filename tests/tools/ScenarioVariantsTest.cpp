@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Imaging.h"
 #include "support/HeadUnitScenario.h"
 
 namespace {
@@ -153,6 +154,50 @@ TEST(ScenarioVariants, RemindersFiveSecondsAfterAHide) {
         const auto lines = hu.Received();
         EXPECT_NEAR(double(lines[size_t(reminder)].ms - lines[size_t(first)].ms), 5000.0, 400.0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+bool ReadPicture(const std::string& path, plat::DecodedImage& image) {
+    const std::string bytes = testsupport::ReadFile(path);
+    return !bytes.empty() && plat::DecodeImage(bytes.data(), bytes.size(), image);
+}
+uint32_t At(const plat::DecodedImage& image, int x, int y) {
+    return image.pixels[size_t(y) * size_t(image.width) + size_t(x)] & 0xFFFFFF;
+}
+
+// On the screen: the box over the head unit's player in front, then a second start brings the
+// trip window up over all of it.
+TEST(ScenarioVariants, SecondStartIsSeenOnTheScreenOverThePlayer) {
+    HeadUnitScenario hu;
+    testsupport::ScenarioSetup setup;
+    setup.registryDetection = true;
+    setup.settings = SettingsWith("TIMER_TYPE=0\nPIP_POS_X=440\nPIP_POS_Y=320\n");
+    setup.husimArgs = {"--command", "front TDmbPlayer"};
+    ASSERT_TRUE(hu.Start(setup)) << hu.TripLog();
+    ASSERT_TRUE(hu.WaitForLog("TDmbPlayer in front", 5s));
+    std::this_thread::sleep_for(500ms);
+    const std::string before = hu.Folder() + "/before.png", after = hu.Folder() + "/after.png";
+    ASSERT_TRUE(hu.Screenshot(before));
+    EXPECT_EQ(hu.StartSecondCopy(), 1);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(hu.Screenshot(after));
+
+    plat::DecodedImage a, b;
+    ASSERT_TRUE(ReadPicture(before, a));
+    ASSERT_TRUE(ReadPicture(after, b));
+    // Before: the player's panel is flat around (200, 200), the box is at (440, 320).
+    const uint32_t player = At(a, 200, 200);
+    EXPECT_EQ(At(a, 100, 300), player);
+    EXPECT_EQ(At(a, 700, 100), player);
+    EXPECT_NE(At(a, 600, 400), player);
+    // After: the trip window covers the player everywhere those points were.
+    int changed = 0;
+    for (int y = 40; y < 480; y += 20)
+        for (int x = 0; x < 440; x += 20) changed += At(b, x, y) != player;
+    EXPECT_GT(changed, 22 * 22 * 9 / 10);
 }
 
 }  // namespace
