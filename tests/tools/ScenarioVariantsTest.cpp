@@ -201,3 +201,34 @@ TEST(ScenarioVariants, SecondStartIsSeenOnTheScreenOverThePlayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// 1527 (12, n) with FORNAVI 2: forbidding the box hides it and refuses it until allowed again;
+// the full view still comes.
+TEST(ScenarioVariants, PictureInPicturePermission) {
+    HeadUnitScenario hu;
+    testsupport::ScenarioSetup setup;
+    setup.registryDetection = true;
+    setup.settings = SettingsWith("TIMER_TYPE=0\nFORNAVI=2\n");
+    ASSERT_TRUE(hu.Start(setup)) << hu.TripLog();
+    ASSERT_TRUE(hu.WaitForCount(1, 5s));
+    auto step = [&](const std::string& command, const Texts& want) {
+        const size_t at = hu.Received().size();
+        hu.Command(command);
+        if (want.empty())
+            std::this_thread::sleep_for(800ms);
+        else
+            hu.WaitForCount(at + want.size(), 5s);
+        std::this_thread::sleep_for(200ms);
+        EXPECT_EQ(testsupport::ByChannel(hu.Texts(at)), want) << command;
+    };
+    step("allow-pip 0", {"MnsProcMgr 1525 1 -1", "GiNi 74 0 0 id=1326"});
+    step("pip", {});
+    step("toggle", {"MnsProcMgr 1524 1 -1"});
+    step("toggle", {"MnsProcMgr 1525 1 -1", "GiNi 74 0 0 id=1326"});
+    step("allow-pip 1", {});
+    step("pip", {"MnsProcMgr 1525 0 -1"});
+}
+
+}  // namespace
