@@ -12,6 +12,7 @@
 #include "app/TripDlg.h"
 #include "platform/Clock.h"
 #include "platform/Resources.h"
+#include "platform/Trace.h"
 #include "platform/Window.h"
 #include "support/BuiltSkins.h"
 #include "support/TempDeviceRoot.h"
@@ -124,9 +125,14 @@ TEST_F(TripConversationTest, AutoHideOfTheBox) {
     // The media screen holds the box up, re-arming every 500 ms; it goes within 500 ms after.
     m_dlg->m_vis.m_bHold = false;
     m_dlg->m_vehicle.m_bMediaScreen = true;
+    int rearms = 0;
+    SetTraceSink([&](std::string_view line) { rearms += line == "m_IsMadiaReading=true\n"; });
+    const uint32_t shownAt = GetTickCount();
     m_dlg->ShowPip(1);
     pm.Take();
-    testsupport::RunFor(m_clock, 3000 + 4 * 500);
+    testsupport::RunFor(m_clock, shownAt + 3000 + 4 * 500 - GetTickCount());
+    SetTraceSink(nullptr);
+    EXPECT_EQ(rearms, 5);  // at 3 s, then every 500 ms
     EXPECT_TRUE(m_dlg->m_vis.m_bShown);
     EXPECT_TRUE(Running(trip::kTimerAutoHide));
     EXPECT_EQ(pm.Take(), Posts{});
