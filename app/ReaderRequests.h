@@ -18,9 +18,9 @@
 namespace trip {
 
 enum class ReaderRequestKind : uint8_t {
-    kSetTimer,       // first: timer id, second: period in ms
-    kKillTimer,      // first: timer id
-    kSaveConfig,     // the car type changed
+    kSetTimer,    // first: timer id, second: period in ms
+    kKillTimer,   // first: timer id
+    kSaveConfig,  // the car type changed
     kApplyCarType,
     kCheckFirmware,  // and apply the car type if no update starts
     kShowPipQuiet,   // first: position

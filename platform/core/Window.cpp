@@ -239,7 +239,6 @@ bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UIN
     return placed;
 }
 
-
 bool MoveWindow(Hwnd hwnd, int x, int y, int cx, int cy, bool repaint) {
     const bool ok = SetWindowPos(hwnd, Hwnd{}, x, y, cx, cy, SWP_NOZORDER);
     if (ok && repaint) InvalidateRect(hwnd, nullptr, true);

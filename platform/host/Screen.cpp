@@ -179,9 +179,8 @@ bool HostScreen::Start(const ScreenOptions& options) {
     s.router.SetSelf(self);
     s.screenshotMessage = RegisterWindowMessage(kScreenshotMessage);
     if (options.live)
-        s.live.Start(options.width, options.height, [&s](PointerAction a, int x, int y, int n) {
-            s.QueuePointer(a, x, y, n);
-        });
+        s.live.Start(options.width, options.height,
+                     [&s](PointerAction a, int x, int y, int n) { s.QueuePointer(a, x, y, n); });
     s.startTick = GetTickCount();
     s.composed = s.timedShotDone = false;
     s.started = true;

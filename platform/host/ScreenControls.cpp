@@ -86,7 +86,8 @@ void DrawDialogFace(Surface& out, const Rect& windowRect, Dialog& dialog) {
     for (const ControlTemplate& t : dialog.Template().controls) {
         const Control* c = dialog.GetDlgItem(t.id);
         if (!c || !c->IsVisible()) continue;
-        const Rect r = Intersect(ToScreen(dialog.DluToPixels(c->GetRect()), windowRect), windowRect);
+        const Rect r =
+            Intersect(ToScreen(dialog.DluToPixels(c->GetRect()), windowRect), windowRect);
         if (r.IsEmpty()) continue;
         switch (c->Kind()) {
             case ControlKind::Static:

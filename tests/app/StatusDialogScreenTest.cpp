@@ -80,7 +80,8 @@ TEST_F(StatusDialogScreenTest, CarTypeSetIsSeenOverTheFullScreenTripWindowAndClo
     const Point text = Middle(statusdlg::kIdMessageText);
     int ink = 0;
     for (int y = text.y - 40; y < text.y + 40; ++y)
-        for (int x = 20; x < 700; ++x) ink += (image.pixels[size_t(y) * 800 + size_t(x)] & 0xFF) < 0x40;
+        for (int x = 20; x < 700; ++x)
+            ink += (image.pixels[size_t(y) * 800 + size_t(x)] & 0xFF) < 0x40;
     EXPECT_GT(ink, 300);
 
     // "Close" is where it is drawn and takes the tap: the trip window is seen again.

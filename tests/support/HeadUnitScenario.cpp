@@ -66,8 +66,8 @@ bool HeadUnitScenario::Start(const ScenarioSetup& s) {
     if (!InstallBuiltSkins(root + "/Trip")) return false;
     WriteFile(root + "/Trip/Q9info.txt", s.settings);
     WriteFile(m_dir + "/commands", "");
-    std::vector<std::string> mcu = {Program("tools/mcusim/mcusim"), "--pty", "--pty-link",
-                                    m_dir + "/mcu", "--car-type", "13"};
+    std::vector<std::string> mcu = {
+        Program("tools/mcusim/mcusim"), "--pty", "--pty-link", m_dir + "/mcu", "--car-type", "13"};
     if (!s.mcuScript.empty()) {
         WriteFile(m_dir + "/mcu-script", s.mcuScript);
         mcu.insert(mcu.end(), {"--script", m_dir + "/mcu-script"});
@@ -77,21 +77,30 @@ bool HeadUnitScenario::Start(const ScenarioSetup& s) {
     if (!WaitFor([&] { return ::lstat((m_dir + "/mcu").c_str(), &st) == 0; }, 10s)) return false;
 
     std::vector<std::string> hu = {Program("tools/husim/husim"),
-                                   "--device-root", root,
-                                   "--runtime-dir", m_dir + "/desktop",
-                                   "--log", m_dir + "/husim.log",
-                                   "--follow", m_dir + "/commands",
-                                   "--vendor", std::to_string(s.vendor),
-                                   "--model", std::to_string(s.model),
-                                   "--series", std::to_string(s.series),
-                                   "--detect", s.registryDetection ? "registry" : "settings"};
+                                   "--device-root",
+                                   root,
+                                   "--runtime-dir",
+                                   m_dir + "/desktop",
+                                   "--log",
+                                   m_dir + "/husim.log",
+                                   "--follow",
+                                   m_dir + "/commands",
+                                   "--vendor",
+                                   std::to_string(s.vendor),
+                                   "--model",
+                                   std::to_string(s.model),
+                                   "--series",
+                                   std::to_string(s.series),
+                                   "--detect",
+                                   s.registryDetection ? "registry" : "settings"};
     hu.insert(hu.end(), s.husimArgs.begin(), s.husimArgs.end());
     if (!m_husim.Start(hu, {}, m_dir + "/husim.err")) return false;
     if (!WaitForLog("# head unit up", 10s)) return false;
 
-    const std::vector<std::string> trip = {
-        Program("app/trip"), "--device-root", root,          "--runtime-dir", m_dir + "/desktop",
-        "--port-map",        "2=" + m_dir + "/mcu", "--headless", "--log", m_dir + "/trip.log"};
+    const std::vector<std::string> trip = {Program("app/trip"),   "--device-root",    root,
+                                           "--runtime-dir",       m_dir + "/desktop", "--port-map",
+                                           "2=" + m_dir + "/mcu", "--headless",       "--log",
+                                           m_dir + "/trip.log"};
     if (!m_trip.Start(trip, {}, m_dir + "/trip.err")) return false;
     return WaitFor([&] { return TripLog().find("trip window up") != std::string::npos; }, 15s);
 }
@@ -107,9 +116,12 @@ int HeadUnitScenario::StartSecondCopy() {
 
 bool HeadUnitScenario::Screenshot(const std::string& file) {
     ChildProcess request;
-    const std::vector<std::string> args = {Program("app/trip"),  "--device-root",
-                                           m_dir + "/device",    "--runtime-dir",
-                                           m_dir + "/desktop",   "--screenshot-request",
+    const std::vector<std::string> args = {Program("app/trip"),
+                                           "--device-root",
+                                           m_dir + "/device",
+                                           "--runtime-dir",
+                                           m_dir + "/desktop",
+                                           "--screenshot-request",
                                            file};
     return request.Start(args, {}, m_dir + "/shot.err") && request.Wait(10s) == 0;
 }

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/HeadUnitScenario.h"
@@ -32,43 +32,66 @@ std::string Params(int64_t w, int64_t l) {
 // What the process manager receives when the trip window says shown / hidden / ended.
 Texts Shown(int series, int w, int l) {
     switch (series) {
-        case 0: return {kProcMgr + "1524" + Params(w, l)};
-        case 1: return {kProcMgr + "1437" + Params(w, l)};
-        case 2: return {kProcMgr + "20895 0 0"};
-        case 5: return {kProcMgr + "WM_START_TRIP_WINDOW" + kSuffix5 + Params(w, l)};
-        case 6: return {kProcMgr + "WM_START_TRIP_WINDOW" + kSuffix6 + Params(w, l)};
-        case 7: return {kProcMgr + "WM_TRIP_POPUP 1 1"};
-        case 8: return {kProcMgr + "WM_START_TRIP_WINDOW" + Params(w, l)};
-        case 9: return {kProcMgr + "TRIP_MSG_BROADCAST 1000 " + std::to_string(w)};
-        default: return {};
+        case 0:
+            return {kProcMgr + "1524" + Params(w, l)};
+        case 1:
+            return {kProcMgr + "1437" + Params(w, l)};
+        case 2:
+            return {kProcMgr + "20895 0 0"};
+        case 5:
+            return {kProcMgr + "WM_START_TRIP_WINDOW" + kSuffix5 + Params(w, l)};
+        case 6:
+            return {kProcMgr + "WM_START_TRIP_WINDOW" + kSuffix6 + Params(w, l)};
+        case 7:
+            return {kProcMgr + "WM_TRIP_POPUP 1 1"};
+        case 8:
+            return {kProcMgr + "WM_START_TRIP_WINDOW" + Params(w, l)};
+        case 9:
+            return {kProcMgr + "TRIP_MSG_BROADCAST 1000 " + std::to_string(w)};
+        default:
+            return {};
     }
 }
 
 Texts Hidden(int series, int w, int l, bool pip) {
     switch (series) {
-        case 0: return {kProcMgr + "1525" + Params(w, l)};
-        case 1: return {kProcMgr + "1438" + Params(w, l)};
-        case 2: return {kProcMgr + "20896 0 0"};
-        case 5: return {kProcMgr + "WM_HIDE_TRIP_WINDOW" + kSuffix5 + Params(w, l)};
-        case 6: return {kProcMgr + "WM_HIDE_TRIP_WINDOW" + kSuffix6 + Params(w, l)};
+        case 0:
+            return {kProcMgr + "1525" + Params(w, l)};
+        case 1:
+            return {kProcMgr + "1438" + Params(w, l)};
+        case 2:
+            return {kProcMgr + "20896 0 0"};
+        case 5:
+            return {kProcMgr + "WM_HIDE_TRIP_WINDOW" + kSuffix5 + Params(w, l)};
+        case 6:
+            return {kProcMgr + "WM_HIDE_TRIP_WINDOW" + kSuffix6 + Params(w, l)};
         case 7:
             if (w == 0 && l == -1) return {};
             return {kProcMgr + "WM_TRIP_POPUP" + Params(pip ? 0 : 1, 0), "GiNi 74 0 0 id=1325"};
-        case 8: return {kProcMgr + "WM_HIDE_TRIP_WINDOW" + Params(w, l)};
-        case 9: return {kProcMgr + "TRIP_MSG_BROADCAST 1001 " + std::to_string(w)};
-        default: return {};
+        case 8:
+            return {kProcMgr + "WM_HIDE_TRIP_WINDOW" + Params(w, l)};
+        case 9:
+            return {kProcMgr + "TRIP_MSG_BROADCAST 1001 " + std::to_string(w)};
+        default:
+            return {};
     }
 }
 
 Texts Ended(int series) {
     switch (series) {
         case 0:
-        case 1: return {kProcMgr + "1526 0 0"};
-        case 5: return {kProcMgr + "WM_END_TRIP_WINDOW" + kSuffix5 + " 0 0"};
-        case 6: return {kProcMgr + "WM_END_TRIP_WINDOW" + kSuffix6 + " 0 0"};
-        case 8: return {kProcMgr + "WM_END_TRIP_WINDOW 0 0"};
-        case 9: return {kProcMgr + "TRIP_MSG_BROADCAST 1002 0"};
-        default: return {};
+        case 1:
+            return {kProcMgr + "1526 0 0"};
+        case 5:
+            return {kProcMgr + "WM_END_TRIP_WINDOW" + kSuffix5 + " 0 0"};
+        case 6:
+            return {kProcMgr + "WM_END_TRIP_WINDOW" + kSuffix6 + " 0 0"};
+        case 8:
+            return {kProcMgr + "WM_END_TRIP_WINDOW 0 0"};
+        case 9:
+            return {kProcMgr + "TRIP_MSG_BROADCAST 1002 0"};
+        default:
+            return {};
     }
 }
 

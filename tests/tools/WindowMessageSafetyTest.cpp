@@ -46,7 +46,9 @@ TEST(WindowMessageSafety, PrivateNumbersFromAnotherProgramChangeNothing) {
     EXPECT_EQ(trace.find("TIMER_WRITE_FIRMWARE"), std::string::npos);
     // The window still runs and ends normally.
     ASSERT_TRUE(hu.StopTrip());
-    EXPECT_GE(hu.WaitForLine(before, [](const auto& l) { return l.number == 1526; }, 3s), 0);
+    EXPECT_GE(hu.WaitForLine(
+                  before, [](const auto& l) { return l.number == 1526; }, 3s),
+              0);
 }
 
 }  // namespace

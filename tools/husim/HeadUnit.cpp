@@ -20,8 +20,8 @@ namespace {
 // finds the queue as it is; a forged flood end only lets the log show a flood's own copies.
 constexpr UINT kMsgWake = WM_USER + 0x100;      // drain the command queue
 constexpr UINT kMsgFloodEnd = WM_USER + 0x101;  // every broadcast of a flood reached this thread
-constexpr uintptr_t kTimerResume = 1;  // a `wait` ended
-constexpr uintptr_t kTimerFollow = 2;  // look for lines appended to the followed file
+constexpr uintptr_t kTimerResume = 1;           // a `wait` ended
+constexpr uintptr_t kTimerFollow = 2;           // look for lines appended to the followed file
 constexpr UINT kFollowMs = 20;
 
 // A colour per player, so screenshots tell them apart.
@@ -175,8 +175,8 @@ bool CHeadUnit::Start() {
     for (const auto& t : titles) list += (list.empty() ? "" : ",") + ToUtf8(t);
     const Profile& p = m_options.profile;
     m_log.Remark("head unit up: vendor " + std::to_string(p.vendor) + " model " +
-                 std::to_string(p.model) + " series " + std::to_string(p.series) +
-                 "; windows " + list);
+                 std::to_string(p.model) + " series " + std::to_string(p.series) + "; windows " +
+                 list);
     return true;
 }
 
@@ -289,9 +289,9 @@ std::string CHeadUnit::Execute(const std::string& line, uint32_t& waitMs) {
         return PostTo(r->broadcast ? "all" : "TRIP", msg, r->w, r->l) ? "" : "no window \"TRIP\"";
     }
     if (verb == "allow-pip")
-        return !number(1, a) ? "allow-pip needs 0 or 1"
+        return !number(1, a)                         ? "allow-pip needs 0 or 1"
                : PostTo("TRIP", 1527, 12, LPARAM(a)) ? ""
-                                                      : "no window \"TRIP\"";
+                                                     : "no window \"TRIP\"";
     if (verb == "second-start") return PostTo("TRIP", 2026, 0, 0) ? "" : "no window \"TRIP\"";
     if (verb == "post" || verb == "broadcast") {
         const size_t at = verb == "post" ? 2 : 1;

@@ -12,7 +12,8 @@ std::string LabelOf(plat::UINT message) {
     return meaning.empty() ? "-" : meaning;
 }
 
-MessageLog::MessageLog(std::FILE* file) : m_pFile(file), m_start(std::chrono::steady_clock::now()) {}
+MessageLog::MessageLog(std::FILE* file)
+    : m_pFile(file), m_start(std::chrono::steady_clock::now()) {}
 
 int64_t MessageLog::ElapsedMs() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -

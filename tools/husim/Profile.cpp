@@ -63,7 +63,9 @@ bool WriteMarkers(const Profile& p, std::string& error) {
     os.Create(plat::RegRoot::LocalMachine, u"PLATFORM\\OS");
     version.Create(plat::RegRoot::LocalMachine, u"version");
     const bool mando = p.vendor == 2;
-    os.SetString(u"MODELNAME", mando && p.model == 1 ? u"IM-82" : mando && p.model == 2 ? u"SI100" : u"");
+    os.SetString(u"MODELNAME", mando && p.model == 1   ? u"IM-82"
+                               : mando && p.model == 2 ? u"SI100"
+                                                       : u"");
     version.SetString(u"ProductID", mando && p.model == 3 ? u"VF100" : u"");
     if (!version.Flush()) {
         error = "cannot write the registry file";
