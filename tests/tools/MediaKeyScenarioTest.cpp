@@ -53,47 +53,19 @@ struct VendorCase {
 };
 
 TEST(MediaKeyScenario, SourceAndSeekKeysPerVendor) {
+    // clang-format off
     const VendorCase cases[] = {
-        {0,
-         0,
-         "TDmbPlayer",
-         {},
-         Keys("TDmbPlayer", 0xC0),
-         {"TDmbPlayer 257 210 3232694273"},
-         {"TDmbPlayer 257 211 3224305665"}},
-        {1, 0, nullptr, ToAll("49236 139 0"), ToAll("49236 112 0"), ToAll("49236 119 0"),
-         ToAll("49236 118 0")},
-        {2,
-         0,
-         nullptr,
-         {},
-         {"RunApp 49175 6 0", "RunApp 49176 6 0"},
-         {"MusicPlayer 257 34 0"},
-         {"MusicPlayer 257 33 0"}},
-        {2,
-         1,
-         nullptr,
-         {"MnsProcMgr 1528 139 0"},
-         {"MnsProcMgr 1528 112 0"},
-         {"MnsProcMgr 1528 119 0"},
-         {"MnsProcMgr 1528 118 0"}},
+        // vendor, model, in front, AUX, source (1), seek down (4), seek up (5)
+        {0, 0, "TDmbPlayer", {}, Keys("TDmbPlayer", 0xC0), {"TDmbPlayer 257 210 3232694273"}, {"TDmbPlayer 257 211 3224305665"}},
+        {1, 0, nullptr, ToAll("49236 139 0"), ToAll("49236 112 0"), ToAll("49236 119 0"), ToAll("49236 118 0")},
+        {2, 0, nullptr, {}, {"RunApp 49175 6 0", "RunApp 49176 6 0"}, {"MusicPlayer 257 34 0"}, {"MusicPlayer 257 33 0"}},
+        {2, 1, nullptr, {"MnsProcMgr 1528 139 0"}, {"MnsProcMgr 1528 112 0"}, {"MnsProcMgr 1528 119 0"}, {"MnsProcMgr 1528 118 0"}},
         {3, 0, "DMBAPP", {}, Keys("DMBAPP", 0x79), Keys("DMBAPP", 0x26), Keys("DMBAPP", 0x28)},
         {4, 0, nullptr, {}, ToAll("1146 118 0"), {"MA_DMB 1146 38 0"}, {"MA_DMB 1146 40 0"}},
-        {5,
-         0,
-         nullptr,
-         {"MnsProcMgr 1528 139 0"},
-         {"MnsProcMgr 1528 0 1"},
-         {"MnsProcMgr 1528 90 0"},
-         {"MnsProcMgr 1528 88 0"}},
-        {6,
-         0,
-         nullptr,
-         {"MnsProcMgr 1528 1003 12"},
-         {"MnsProcMgr 1528 1003 0"},
-         {"MnsProcMgr 1528 1003 6"},
-         {"MnsProcMgr 1528 1003 5"}},
+        {5, 0, nullptr, {"MnsProcMgr 1528 139 0"}, {"MnsProcMgr 1528 0 1"}, {"MnsProcMgr 1528 90 0"}, {"MnsProcMgr 1528 88 0"}},
+        {6, 0, nullptr, {"MnsProcMgr 1528 1003 12"}, {"MnsProcMgr 1528 1003 0"}, {"MnsProcMgr 1528 1003 6"}, {"MnsProcMgr 1528 1003 5"}},
     };
+    // clang-format on
     std::vector<std::unique_ptr<HeadUnitScenario>> runs;
     for (const VendorCase& c : cases) {
         testsupport::ScenarioSetup setup;

@@ -43,16 +43,32 @@ struct FixedMeaning {
 };
 
 // Fixed numbers, one a line: what the head unit's applications take them for.
+// clang-format off
 constexpr FixedMeaning kFixed[] = {
-    {15, "WM_PAINT"},           {74, "WM_COPYDATA"},       {256, "WM_KEYDOWN"},
-    {257, "WM_KEYUP"},          {1146, "player-key"},      {1267, "key.series2"},
-    {1437, "shown.series1"},    {1438, "hidden.series1"},  {1439, "request.series1"},
-    {1440, "key.series1"},      {1524, "shown.series0"},   {1525, "hidden.series0"},
-    {1526, "ended.series0-1"},  {1527, "request.series0"}, {1528, "key.series0"},
-    {2026, "second-start"},     {20895, "shown.series2"},  {20896, "hidden.series2"},
-    {20897, "request.series2"}, {49175, "runapp-mode-1"},  {49176, "runapp-mode-2"},
+    {15, "WM_PAINT"},
+    {74, "WM_COPYDATA"},
+    {256, "WM_KEYDOWN"},
+    {257, "WM_KEYUP"},
+    {1146, "player-key"},
+    {1267, "key.series2"},
+    {1437, "shown.series1"},
+    {1438, "hidden.series1"},
+    {1439, "request.series1"},
+    {1440, "key.series1"},
+    {1524, "shown.series0"},
+    {1525, "hidden.series0"},
+    {1526, "ended.series0-1"},
+    {1527, "request.series0"},
+    {1528, "key.series0"},
+    {2026, "second-start"},
+    {20895, "shown.series2"},
+    {20896, "hidden.series2"},
+    {20897, "request.series2"},
+    {49175, "runapp-mode-1"},
+    {49176, "runapp-mode-2"},
     {49236, "key.vendor1"},
 };
+// clang-format on
 
 struct Registry {
     std::mutex mutex;
