@@ -15,8 +15,11 @@ using namespace trip;
 
 void CTripDlg::CreateFonts() {
     ui::CreateTripFonts(m_skin.m_layout.nClockFontHeight, m_fonts);
+    // The reader writes the status flags with the canvas under "BUFFER_MUTEX"; the painter
+    // reads them under it as well.
+    auto flags = [this] { return ui::MirrorFlags{m_vehicle.m_bBlank, m_vehicle.m_bIdle}; };
     m_pPainter = std::make_unique<ui::CTripPainter>(m_skin, m_images, m_fonts, m_mirror.Mutex(),
-                                                    m_mirror.Canvas());
+                                                    m_mirror.Canvas(), flags);
 }
 // Paints what is invalid into the window's own surface (the frame buffer that reaches the
 // screen), under "CDC_MUTEX"; the painter takes "BUFFER_MUTEX" inside it for the mirror.
@@ -45,8 +48,6 @@ ui::PaintState CTripDlg::PaintSnapshot() const {
     s.m_bPip = m_vis.m_bPip;
     s.m_bHold = m_vis.m_bHold;
     s.m_nTimerType = m_cfg.m_nTimerType;
-    s.m_bBlank = m_vehicle.m_bBlank;
-    s.m_bIdle = m_vehicle.m_bIdle;
     s.m_bShowPortStatus = m_cfg.m_bShowPortStatus;
     s.m_bPortChecked = m_portCheck.m_bPortChecked;
     s.m_nPortTries = m_portCheck.m_nPortTries;
