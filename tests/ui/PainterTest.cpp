@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PaintFixture.h"
@@ -121,6 +122,35 @@ TEST_F(PainterTest, StatusAreaAndRefreshTimer) {
                 << std::hex << probe << " want " << want;
         }
     }
+}
+
+// The blank and idle flags are read while the paint holds "BUFFER_MUTEX" (a probe from
+// another thread finds it taken), and what is read there wins over the caller's snapshot.
+TEST_F(PainterTest, MirrorFlagsAreReadUnderTheBufferMutex) {
+    painttest::WriteFlatSkin(root, SkinId::Starex, ui::Res::W800);
+    PaintRig rig(49, 0, 0);
+    int nReads = 0, nReadsUnlocked = 0;
+    ui::CTripPainter painter(rig.skin, *rig.pImages, rig.fonts, rig.mutex, rig.canvas, [&] {
+        ++nReads;
+        bool bFree = false;
+        std::thread probe([&] {
+            bFree = rig.mutex.TryWait();
+            if (bFree) rig.mutex.Release();
+        });
+        probe.join();
+        nReadsUnlocked += bFree;
+        return ui::MirrorFlags{true, false};
+    });
+    for (bool bPip : {false, true}) {
+        SCOPED_TRACE(bPip ? "pip" : "full");
+        PaintState state = painttest::MirrorState(49);
+        state.m_bPip = bPip;
+        state.m_bShowPortStatus = true;  // a blank display then shows the link text
+        plat::Surface window = rig.Window(bPip);
+        EXPECT_TRUE(painter.Paint(state, window, window.Bounds()).bStartRefreshTimer);
+    }
+    EXPECT_EQ(nReads, 2);
+    EXPECT_EQ(nReadsUnlocked, 0);
 }
 
 // The clock in the full view: the window's local time (here the virtual clock), in the clock
