@@ -12,10 +12,12 @@
 #include <sstream>
 
 #include "Generate.h"
+#include "Look.h"
 #include "SkinRender.h"
 #include "platform/Surface.h"
 #include "ui/SkinImage.h"
 #include "ui/SkinLayout.h"
+#include "ui/TouchActions.h"
 
 namespace {
 
@@ -312,6 +314,34 @@ int RunSkingen(const std::string& args) {
         std::string(TRIP_BINARY_DIR) + "/tools/skingen/skingen " + args + " >/dev/null 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A button labelled with a preset number sends that preset's key, on every skin a car type
+// and model year choose: the label of a button says what it sends.
+TEST(SkinGenLabels, PresetNumbersSendTheirPreset) {
+    const std::pair<const char*, ui::CommandPair> kPresets[] = {
+        {"1", {1, 2}}, {"2", {1, 3}}, {"3", {1, 4}}, {"4", {2, 4}}, {"5", {2, 3}}, {"6", {2, 2}}};
+    for (int nCarType = 0; nCarType <= 70; ++nCarType)
+        for (int nYear = 0; nYear <= 6; ++nYear) {
+            const ui::SkinChoice choice = ui::ChooseSkin(nCarType, nYear, 0);
+            const ui::SkinLayout layout = ui::MakeSkinLayout(choice);
+            const ui::ButtonContext ctx{choice.nLayoutKind, choice.nButtonVariant, nCarType, nYear};
+            const ui::ModelPairs* pairs = ui::ModelCommandPairs(nCarType, nYear);
+            for (int nId = 0; nId < ui::kButtonCount; ++nId) {
+                if (layout.rcButton[size_t(nId)].IsEmpty()) continue;
+                const std::string label = skingen::ButtonLabel(choice.skin, nId);
+                for (const auto& [text, key] : kPresets) {
+                    if (label != text) continue;
+                    const ui::ButtonCommand got =
+                        ui::ButtonActionOf(ctx, nId, pairs ? *pairs : ui::ModelPairs{});
+                    EXPECT_TRUE(got.action == ui::TouchAction::Command && got.nGroup == key.nGroup &&
+                                got.nCode == key.nCode)
+                        << layout.pszName << " (car type " << nCarType << ", year " << nYear
+                        << ") id " << nId << " labelled " << label << " sends ("
+                        << int(got.nGroup) << ", " << int(got.nCode) << ")";
+                }
+            }
+        }
 }
 
 TEST(SkinGenCommandLine, ExitCodesAndOneSkin) {
