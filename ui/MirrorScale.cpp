@@ -12,47 +12,52 @@ using plat::Rect;
 
 // The source pixels one destination row or column takes, with their weights. A shrinking
 // axis splits the source into equal shares (weights sum to the source length); any other axis
-// takes the nearest pixel, as the platform's stretch does (weight 1).
+// takes the nearest pixel, as the platform's stretch does (weight 1). Every destination index
+// has nStride weights, the unused ones 0, so the sums run without a count per pixel.
 struct AxisTaps {
     std::vector<int> first;   // by destination index: first source index (absolute)
-    std::vector<int> count;   // how many source pixels follow
-    std::vector<int> offset;  // where its weights start in `weight`
-    std::vector<int> weight;
+    std::vector<int> weight;  // nStride by destination index
+    int nStride = 1;
     int64_t nTotal = 1;       // the sum of one destination pixel's weights
-    int nLow = 0, nHigh = 0;  // the source indices used, [nLow, nHigh)
+    int nLow = 0, nHigh = 0;  // the source indices the weights reach, [nLow, nHigh)
 
     // Destination indices [from, to) of a destination of length nDst starting at source
     // index nSrcStart with length nSrc.
     void Build(int64_t nSrcStart, int64_t nSrc, int64_t nDst, int from, int to) {
+        // A paint of the same view asks for the same taps again.
+        const std::array<int64_t, 5> key{nSrcStart, nSrc, nDst, from, to};
+        if (key == m_key) return;
+        m_key = key;
         const size_t n = size_t(to - from);
+        const bool shrink = nSrc > nDst;
+        nTotal = shrink ? nSrc : 1;
+        // Destination i covers [i * nSrc, (i + 1) * nSrc) in units where source j covers
+        // [j * nDst, (j + 1) * nDst): at most nSrc / nDst + 2 source pixels.
+        nStride = shrink ? int(std::min<int64_t>(nSrc / nDst + 2, nSrc)) : 1;
         first.resize(n);
-        count.resize(n);
-        offset.resize(n);
-        weight.clear();
-        nTotal = nSrc > nDst ? nSrc : 1;
+        weight.assign(n * size_t(nStride), 0);
         nLow = INT32_MAX;
         nHigh = INT32_MIN;
         for (int i = from; i < to; ++i) {
             const size_t k = size_t(i - from);
-            offset[k] = int(weight.size());
-            if (nSrc > nDst) {
-                // Destination i covers [i * nSrc, (i + 1) * nSrc) in units where source j
-                // covers [j * nDst, (j + 1) * nDst).
+            int* w = weight.data() + k * size_t(nStride);
+            if (shrink) {
                 const int64_t lo = int64_t(i) * nSrc, hi = lo + nSrc;
                 const int64_t j0 = lo / nDst, j1 = (hi - 1) / nDst;
                 for (int64_t j = j0; j <= j1; ++j)
-                    weight.push_back(int(std::min(hi, (j + 1) * nDst) - std::max(lo, j * nDst)));
+                    w[j - j0] = int(std::min(hi, (j + 1) * nDst) - std::max(lo, j * nDst));
                 first[k] = int(nSrcStart + j0);
-                count[k] = int(j1 - j0 + 1);
             } else {
-                weight.push_back(1);
+                w[0] = 1;
                 first[k] = int(nSrcStart + int64_t(i) * nSrc / nDst);
-                count[k] = 1;
             }
             nLow = std::min(nLow, first[k]);
-            nHigh = std::max(nHigh, first[k] + count[k]);
+            nHigh = std::max(nHigh, first[k] + nStride);
         }
     }
+
+private:
+    std::array<int64_t, 5> m_key{0, -1, -1, 0, 0};
 };
 
 // How lit each canvas pixel is, 0 (m_crBack) to 255 (m_crText).
@@ -66,16 +71,23 @@ public:
             m_nSpan2 += m_span[c] * m_span[c];
         }
     }
+    // The two colours of the skin without a branch that depends on the picture; any other
+    // colour, which a plain canvas never holds, through the projection.
     int operator()(uint32_t pixel) const {
         pixel &= 0xFFFFFF;
-        if (pixel == m_back) return 0;
-        if (pixel == m_text || m_nSpan2 == 0) return 255;
+        const int level = pixel == m_back ? 0 : 255;
+        if (pixel != m_back && pixel != m_text) [[unlikely]]
+            return Project(pixel);
+        return level;
+    }
+
+private:
+    int Project(uint32_t pixel) const {
+        if (m_nSpan2 == 0) return 255;
         int dot = 0;
         for (int c = 0; c < 3; ++c) dot += (Channel(pixel, c) - m_base[c]) * m_span[c];
         return std::clamp((dot * 255 + m_nSpan2 / 2) / m_nSpan2, 0, 255);
     }
-
-private:
     static int Channel(uint32_t pixel, int c) { return int((pixel >> (8 * c)) & 0xFF); }
     uint32_t m_back, m_text;
     int m_base[3] = {}, m_span[3] = {}, m_nSpan2 = 0;
@@ -100,6 +112,7 @@ struct Buffers {
     AxisTaps columns, rows;
     std::vector<int> lit;         // one source row, columns [columns.nLow, columns.nHigh)
     std::vector<int> horizontal;  // by source row, then destination column
+    std::vector<int64_t> sums;    // one destination row
 };
 
 Buffers& ThreadBuffers() {
@@ -107,30 +120,65 @@ Buffers& ThreadBuffers() {
     return buffers;
 }
 
-// Fills b.horizontal: for each source row the column taps apply to, each destination column's
+// The lit levels of source row y over the columns the taps reach; 0 outside the canvas.
+void MeasureRow(const plat::Surface& canvas, int y, const LitMeasure& measure, int nLow,
+                std::vector<int>& lit) {
+    std::fill(lit.begin(), lit.end(), 0);
+    if (!canvas.IsValid() || y < 0 || y >= canvas.Height()) return;
+    const int from = std::max(0, nLow), to = std::min(canvas.Width(), nLow + int(lit.size()));
+    const uint32_t* row = canvas.Row(y);
+    for (int x = from; x < to; ++x) lit[size_t(x - nLow)] = measure(row[x]);
+}
+
+template <int N>
+void SumRow(const int* lit, const AxisTaps& c, int nWidth, int* out) {
+    const int nStride = N > 0 ? N : c.nStride;
+    for (int i = 0; i < nWidth; ++i) {
+        const int* l = lit + (c.first[size_t(i)] - c.nLow);
+        const int* w = c.weight.data() + size_t(i) * size_t(nStride);
+        int sum = 0;
+        for (int t = 0; t < nStride; ++t) sum += w[t] * l[t];
+        out[i] = sum;
+    }
+}
+
+// Fills b.horizontal: for each source row the row taps reach, each destination column's
 // weighted sum of lit levels.
 void SumColumns(Buffers& b, const plat::Surface& canvas, const LitMeasure& measure, int nWidth) {
-    const int nLitWidth = b.columns.nHigh - b.columns.nLow;
     const int nRows = b.rows.nHigh - b.rows.nLow;
-    b.lit.resize(size_t(nLitWidth));
+    b.lit.resize(size_t(b.columns.nHigh - b.columns.nLow));
     b.horizontal.resize(size_t(nRows) * size_t(nWidth));
     for (int r = 0; r < nRows; ++r) {
-        const int y = b.rows.nLow + r;
-        const bool rowInside = canvas.IsValid() && y >= 0 && y < canvas.Height();
-        for (int k = 0; k < nLitWidth; ++k) {
-            const int x = b.columns.nLow + k;
-            b.lit[size_t(k)] =
-                rowInside && x >= 0 && x < canvas.Width() ? measure(canvas.PixelAt(x, y)) : 0;
-        }
+        MeasureRow(canvas, b.rows.nLow + r, measure, b.columns.nLow, b.lit);
         int* out = b.horizontal.data() + size_t(r) * size_t(nWidth);
-        for (int i = 0; i < nWidth; ++i) {
-            const int* lit = b.lit.data() + (b.columns.first[size_t(i)] - b.columns.nLow);
-            const int* w = b.columns.weight.data() + b.columns.offset[size_t(i)];
-            int sum = 0;
-            for (int t = 0; t < b.columns.count[size_t(i)]; ++t) sum += w[t] * lit[t];
-            out[i] = sum;
+        switch (b.columns.nStride) {
+            case 1: SumRow<1>(b.lit.data(), b.columns, nWidth, out); break;
+            case 2: SumRow<2>(b.lit.data(), b.columns, nWidth, out); break;
+            case 3: SumRow<3>(b.lit.data(), b.columns, nWidth, out); break;
+            case 4: SumRow<4>(b.lit.data(), b.columns, nWidth, out); break;
+            default: SumRow<0>(b.lit.data(), b.columns, nWidth, out); break;
         }
     }
+}
+
+// One destination row from the horizontal sums of its source rows.
+void MixRow(Buffers& b, size_t k, int nWidth, double scale, const std::array<uint32_t, 256>& mix,
+            uint32_t* row) {
+    const int* w = b.rows.weight.data() + k * size_t(b.rows.nStride);
+    const int nFirst = b.rows.first[k] - b.rows.nLow;
+    if (b.rows.nStride == 1) {  // the rows are not shrunk: one source row, weight 1
+        const int* h = b.horizontal.data() + size_t(nFirst) * size_t(nWidth);
+        for (int i = 0; i < nWidth; ++i) row[i] = mix[size_t(double(h[i]) * scale + 0.5)];
+        return;
+    }
+    std::fill(b.sums.begin(), b.sums.end(), 0);
+    for (int t = 0; t < b.rows.nStride; ++t) {
+        if (w[t] == 0 || nFirst + t >= b.rows.nHigh - b.rows.nLow) continue;
+        const int* h = b.horizontal.data() + size_t(nFirst + t) * size_t(nWidth);
+        const int64_t weight = w[t];
+        for (int i = 0; i < nWidth; ++i) b.sums[size_t(i)] += weight * h[i];
+    }
+    for (int i = 0; i < nWidth; ++i) row[i] = mix[size_t(double(b.sums[size_t(i)]) * scale + 0.5)];
 }
 
 }  // namespace
@@ -154,20 +202,10 @@ void DrawMirror(plat::Surface& out, const Rect& dst, const plat::Surface& canvas
     SumColumns(b, canvas, LitMeasure(crBack, crText), nWidth);
     const std::array<uint32_t, 256> mix = MixTable(crBack, crText);
     // A destination pixel's sum reaches 255 * nTotal of both axes when its area is all lit.
-    const int64_t nTotal = b.columns.nTotal * b.rows.nTotal;
-    for (int y = area.top; y < area.bottom; ++y) {
-        const size_t k = size_t(y - area.top);
-        const int nFirstRow = b.rows.first[k] - b.rows.nLow;
-        const int* w = b.rows.weight.data() + b.rows.offset[k];
-        uint32_t* row = out.Row(y) + area.left;
-        for (int i = 0; i < nWidth; ++i) {
-            int64_t sum = 0;
-            for (int t = 0; t < b.rows.count[k]; ++t)
-                sum += int64_t(w[t]) *
-                       b.horizontal[size_t(nFirstRow + t) * size_t(nWidth) + size_t(i)];
-            row[i] = mix[size_t((sum + nTotal / 2) / nTotal)];
-        }
-    }
+    const double scale = 1.0 / double(b.columns.nTotal * b.rows.nTotal);
+    b.sums.resize(size_t(nWidth));
+    for (int y = area.top; y < area.bottom; ++y)
+        MixRow(b, size_t(y - area.top), nWidth, scale, mix, out.Row(y) + area.left);
 }
 
 }  // namespace ui
