@@ -13,6 +13,10 @@
 using namespace plat;
 using namespace trip;
 
+namespace {
+constexpr uint32_t kMaxRequestPath = 4096;
+}  // namespace
+
 void CTripDlg::CreateFonts() {
     ui::CreateTripFonts(m_skin.m_layout.nClockFontHeight, m_fonts);
     // The reader writes the status flags with the canvas under "BUFFER_MUTEX"; the painter
@@ -67,19 +71,37 @@ LRESULT CTripDlg::OnEraseBkgnd(WPARAM, LPARAM) {
 }
 
 // A development aid: the mirror canvas as a PNG file on the host.
-void CTripDlg::WriteMirrorPng(const std::string& hostPath) {
-    MutexLock lock(m_mirror.Mutex());
-    const Surface& canvas = m_mirror.Canvas();
-    if (!canvas.IsValid()) return;
+bool CTripDlg::WriteMirrorPng(const std::string& hostPath) {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    {
+        MutexLock lock(m_mirror.Mutex());
+        const Surface& canvas = m_mirror.Canvas();
+        if (!canvas.IsValid()) return false;
+        pixels.assign(canvas.Pixels(), canvas.Pixels() + canvas.Width() * canvas.Height());
+        width = canvas.Width();
+        height = canvas.Height();
+    }
     // Surfaces leave the fourth byte alone; a picture file wants it opaque.
-    std::vector<uint32_t> pixels(canvas.Pixels(),
-                                 canvas.Pixels() + canvas.Width() * canvas.Height());
     for (uint32_t& p : pixels) p |= 0xFF000000u;
     std::string png;
     std::ofstream out(hostPath, std::ios::binary);
-    if (EncodePng(pixels.data(), canvas.Width(), canvas.Height(), png) &&
-        out.write(png.data(), std::streamsize(png.size())))
+    const bool written = EncodePng(pixels.data(), width, height, png) &&
+                         out.write(png.data(), std::streamsize(png.size())) && out.flush();
+    if (written)
         TraceF("mirror written to %s", hostPath.c_str());
     else
         TraceF("cannot write the mirror to %s", hostPath.c_str());
+    return written;
+}
+
+// Another copy of the program on this desktop asks for the mirror picture (trip --mirror-png
+// while this one runs); the bytes are the host path, absolute.
+LRESULT CTripDlg::OnCopyData(WPARAM, LPARAM lParam) {
+    const auto* data = reinterpret_cast<const CopyDataStruct*>(lParam);
+    if (!data || data->dwData != kCopyDataMirrorPng || !data->lpData) return 0;
+    if (data->cbData == 0 || data->cbData > kMaxRequestPath) return 0;
+    const std::string path(static_cast<const char*>(data->lpData), data->cbData);
+    if (path.find('\0') != std::string::npos || path.front() != '/') return 0;
+    return WriteMirrorPng(path) ? 1 : 0;
 }
