@@ -110,9 +110,20 @@ std::array<uint32_t, 256> MixTable(plat::COLORREF crBack, plat::COLORREF crText)
 
 struct Buffers {
     AxisTaps columns, rows;
-    std::vector<int> lit;         // one source row, columns [columns.nLow, columns.nHigh)
-    std::vector<int> horizontal;  // by source row, then destination column
-    std::vector<int64_t> sums;    // one destination row
+    std::vector<int32_t> lit;      // by source row the row taps reach, then source column
+    // One destination row: the rows' weighted sums by source column, in 32 or 64 bits.
+    std::vector<int32_t> sums32;
+    std::vector<int64_t> sums64;
+
+    template <typename Acc>
+    Acc* Sums() {
+        auto& sums = [this]() -> std::vector<Acc>& {
+            if constexpr (sizeof(Acc) == 4) return sums32;
+            else return sums64;
+        }();
+        sums.resize(size_t(columns.nHigh - columns.nLow));
+        return sums.data();
+    }
 };
 
 Buffers& ThreadBuffers() {
@@ -120,65 +131,72 @@ Buffers& ThreadBuffers() {
     return buffers;
 }
 
-// The lit levels of source row y over the columns the taps reach; 0 outside the canvas.
-void MeasureRow(const plat::Surface& canvas, int y, const LitMeasure& measure, int nLow,
-                std::vector<int>& lit) {
-    std::fill(lit.begin(), lit.end(), 0);
-    if (!canvas.IsValid() || y < 0 || y >= canvas.Height()) return;
-    const int from = std::max(0, nLow), to = std::min(canvas.Width(), nLow + int(lit.size()));
-    const uint32_t* row = canvas.Row(y);
-    for (int x = from; x < to; ++x) lit[size_t(x - nLow)] = measure(row[x]);
-}
-
-template <int N>
-void SumRow(const int* lit, const AxisTaps& c, int nWidth, int* out) {
-    const int nStride = N > 0 ? N : c.nStride;
-    for (int i = 0; i < nWidth; ++i) {
-        const int* l = lit + (c.first[size_t(i)] - c.nLow);
-        const int* w = c.weight.data() + size_t(i) * size_t(nStride);
-        int sum = 0;
-        for (int t = 0; t < nStride; ++t) sum += w[t] * l[t];
-        out[i] = sum;
+// b.lit: the lit levels of the source rows [rows.nLow, rows.nHigh) over the source columns
+// [columns.nLow, columns.nHigh); 0 outside the canvas.
+void MeasureRows(Buffers& b, const plat::Surface& canvas, const LitMeasure& measure) {
+    const int nLow = b.columns.nLow, nWidth = b.columns.nHigh - nLow;
+    b.lit.assign(size_t(b.rows.nHigh - b.rows.nLow) * size_t(nWidth), 0);
+    if (!canvas.IsValid()) return;
+    const int from = std::max(0, nLow), to = std::min(canvas.Width(), nLow + nWidth);
+    for (int y = std::max(0, b.rows.nLow); y < std::min(canvas.Height(), b.rows.nHigh); ++y) {
+        const uint32_t* in = canvas.Row(y);
+        int32_t* out = b.lit.data() + size_t(y - b.rows.nLow) * size_t(nWidth) - nLow;
+        for (int x = from; x < to; ++x) out[x] = measure(in[x]);
     }
 }
 
-// Fills b.horizontal: for each source row the row taps reach, each destination column's
-// weighted sum of lit levels.
-void SumColumns(Buffers& b, const plat::Surface& canvas, const LitMeasure& measure, int nWidth) {
-    const int nRows = b.rows.nHigh - b.rows.nLow;
-    b.lit.resize(size_t(b.columns.nHigh - b.columns.nLow));
-    b.horizontal.resize(size_t(nRows) * size_t(nWidth));
-    for (int r = 0; r < nRows; ++r) {
-        MeasureRow(canvas, b.rows.nLow + r, measure, b.columns.nLow, b.lit);
-        int* out = b.horizontal.data() + size_t(r) * size_t(nWidth);
-        switch (b.columns.nStride) {
-            case 1: SumRow<1>(b.lit.data(), b.columns, nWidth, out); break;
-            case 2: SumRow<2>(b.lit.data(), b.columns, nWidth, out); break;
-            case 3: SumRow<3>(b.lit.data(), b.columns, nWidth, out); break;
-            case 4: SumRow<4>(b.lit.data(), b.columns, nWidth, out); break;
-            default: SumRow<0>(b.lit.data(), b.columns, nWidth, out); break;
+// One destination row: first the source rows' weighted sums by source column (rows of the
+// canvas are contiguous, so this runs wide), then the column taps over them.
+template <typename Acc, int N>
+void ShrinkRow(Buffers& b, size_t k, int nWidth, double scale,
+               const std::array<uint32_t, 256>& mix, uint32_t* row) {
+    const int nLitWidth = b.columns.nHigh - b.columns.nLow;
+    const int nStride = b.rows.nStride;
+    const int* wy = b.rows.weight.data() + k * size_t(nStride);
+    const int32_t* first = b.lit.data() + size_t(b.rows.first[k] - b.rows.nLow) * size_t(nLitWidth);
+    Acc* __restrict sums = b.Sums<Acc>();
+    const size_t nRow = size_t(nLitWidth);
+    if (nStride == 1) {
+        for (int x = 0; x < nLitWidth; ++x) sums[x] = Acc(first[x]);
+    } else if (nStride <= 3) {  // every shrink to more than half the rows: one pass
+        const int32_t* __restrict l0 = first;
+        const int32_t* __restrict l1 = first + nRow;
+        const int32_t* __restrict l2 = nStride == 3 ? first + 2 * nRow : first;
+        const Acc w0 = wy[0], w1 = wy[1], w2 = nStride == 3 ? wy[2] : 0;
+        for (int x = 0; x < nLitWidth; ++x)
+            sums[x] = w0 * Acc(l0[x]) + w1 * Acc(l1[x]) + w2 * Acc(l2[x]);
+    } else {
+        std::fill(sums, sums + nLitWidth, Acc(0));
+        for (int t = 0; t < nStride; ++t) {
+            const Acc w = Acc(wy[t]);
+            const int32_t* __restrict lit = first + size_t(t) * nRow;
+            for (int x = 0; x < nLitWidth; ++x) sums[x] += w * Acc(lit[x]);
         }
     }
+    const int nColumns = N > 0 ? N : b.columns.nStride;
+    for (int i = 0; i < nWidth; ++i) {
+        const Acc* s = sums + (b.columns.first[size_t(i)] - b.columns.nLow);
+        const int* wx = b.columns.weight.data() + size_t(i) * size_t(nColumns);
+        Acc sum = 0;
+        for (int t = 0; t < nColumns; ++t) sum += Acc(wx[t]) * s[t];
+        row[i] = mix[size_t(double(sum) * scale + 0.5)];
+    }
 }
 
-// One destination row from the horizontal sums of its source rows.
-void MixRow(Buffers& b, size_t k, int nWidth, double scale, const std::array<uint32_t, 256>& mix,
-            uint32_t* row) {
-    const int* w = b.rows.weight.data() + k * size_t(b.rows.nStride);
-    const int nFirst = b.rows.first[k] - b.rows.nLow;
-    if (b.rows.nStride == 1) {  // the rows are not shrunk: one source row, weight 1
-        const int* h = b.horizontal.data() + size_t(nFirst) * size_t(nWidth);
-        for (int i = 0; i < nWidth; ++i) row[i] = mix[size_t(double(h[i]) * scale + 0.5)];
-        return;
+template <typename Acc>
+void ShrinkRows(Buffers& b, const Rect& area, plat::Surface& out, double scale,
+                const std::array<uint32_t, 256>& mix) {
+    const int nWidth = area.Width();
+    for (int y = area.top; y < area.bottom; ++y) {
+        const size_t k = size_t(y - area.top);
+        uint32_t* row = out.Row(y) + area.left;
+        switch (b.columns.nStride) {
+            case 1: ShrinkRow<Acc, 1>(b, k, nWidth, scale, mix, row); break;
+            case 2: ShrinkRow<Acc, 2>(b, k, nWidth, scale, mix, row); break;
+            case 3: ShrinkRow<Acc, 3>(b, k, nWidth, scale, mix, row); break;
+            default: ShrinkRow<Acc, 0>(b, k, nWidth, scale, mix, row); break;
+        }
     }
-    std::fill(b.sums.begin(), b.sums.end(), 0);
-    for (int t = 0; t < b.rows.nStride; ++t) {
-        if (w[t] == 0 || nFirst + t >= b.rows.nHigh - b.rows.nLow) continue;
-        const int* h = b.horizontal.data() + size_t(nFirst + t) * size_t(nWidth);
-        const int64_t weight = w[t];
-        for (int i = 0; i < nWidth; ++i) b.sums[size_t(i)] += weight * h[i];
-    }
-    for (int i = 0; i < nWidth; ++i) row[i] = mix[size_t(double(b.sums[size_t(i)]) * scale + 0.5)];
 }
 
 }  // namespace
@@ -194,18 +212,20 @@ void DrawMirror(plat::Surface& out, const Rect& dst, const plat::Surface& canvas
     const Rect area = plat::Intersect(plat::Intersect(dst, clip), out.Bounds());
     if (area.IsEmpty()) return;
     Buffers& b = ThreadBuffers();
-    const int nWidth = area.Width();
     b.columns.Build(srcRect.left, srcRect.Width(), dst.Width(), area.left - dst.left,
                     area.right - dst.left);
     b.rows.Build(srcRect.top, srcRect.Height(), dst.Height(), area.top - dst.top,
                  area.bottom - dst.top);
-    SumColumns(b, canvas, LitMeasure(crBack, crText), nWidth);
+    MeasureRows(b, canvas, LitMeasure(crBack, crText));
     const std::array<uint32_t, 256> mix = MixTable(crBack, crText);
-    // A destination pixel's sum reaches 255 * nTotal of both axes when its area is all lit.
-    const double scale = 1.0 / double(b.columns.nTotal * b.rows.nTotal);
-    b.sums.resize(size_t(nWidth));
-    for (int y = area.top; y < area.bottom; ++y)
-        MixRow(b, size_t(y - area.top), nWidth, scale, mix, out.Row(y) + area.left);
+    // A destination pixel's sum reaches 255 * nTotal of both axes when its area is all lit;
+    // 32 bits hold it for every crop of the 320 x 120 canvas.
+    const int64_t nTotal = b.columns.nTotal * b.rows.nTotal;
+    const double scale = 1.0 / double(nTotal);
+    if (nTotal <= INT32_MAX / 255)
+        ShrinkRows<int32_t>(b, area, out, scale, mix);
+    else
+        ShrinkRows<int64_t>(b, area, out, scale, mix);
 }
 
 }  // namespace ui
