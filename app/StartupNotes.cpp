@@ -19,9 +19,9 @@ std::vector<std::string> StartupNotes(const StartupSettings& settings,
     std::vector<std::string> notes;
     const ScreenSize wanted = ScreenSizeForResType(settings.nResType);
     if (given && !(*given == wanted))
-        notes.push_back("--screen-size " + SizeText(*given) + " does not match RES_TYPE=" +
-                        std::to_string(settings.nResType) + " of " + settings.strPath +
-                        ", whose skin is laid out for " + SizeText(wanted) +
+        notes.push_back("--screen-size " + SizeText(*given) +
+                        " does not match RES_TYPE=" + std::to_string(settings.nResType) + " of " +
+                        settings.strPath + ", whose skin is laid out for " + SizeText(wanted) +
                         "; leave the option out to follow RES_TYPE");
     if (!settings.bFileFound)
         notes.push_back("no settings file " + settings.strPath +

@@ -180,7 +180,8 @@ int main(int argc, char** argv) {
     plat::ShutdownHost();
     if (app.FoundRunningCopy()) return kExitRunningCopy;
     if (!app.EndedForMissingFiles()) return kExitOk;
-    std::fprintf(stderr, "trip: start-up ended: the car type's skin file is missing or damaged in %s\n",
+    std::fprintf(stderr,
+                 "trip: start-up ended: the car type's skin file is missing or damaged in %s\n",
                  plat::ToHostPath(u"\\Trip").value_or("the device's Trip folder").c_str());
     return kExitFilesMissing;
 }

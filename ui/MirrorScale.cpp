@@ -110,7 +110,7 @@ std::array<uint32_t, 256> MixTable(plat::COLORREF crBack, plat::COLORREF crText)
 
 struct Buffers {
     AxisTaps columns, rows;
-    std::vector<int32_t> lit;      // by source row the row taps reach, then source column
+    std::vector<int32_t> lit;  // by source row the row taps reach, then source column
     // One destination row: the rows' weighted sums by source column, in 32 or 64 bits.
     std::vector<int32_t> sums32;
     std::vector<int64_t> sums64;
@@ -118,8 +118,10 @@ struct Buffers {
     template <typename Acc>
     Acc* Sums() {
         auto& sums = [this]() -> std::vector<Acc>& {
-            if constexpr (sizeof(Acc) == 4) return sums32;
-            else return sums64;
+            if constexpr (sizeof(Acc) == 4)
+                return sums32;
+            else
+                return sums64;
         }();
         sums.resize(size_t(columns.nHigh - columns.nLow));
         return sums.data();
@@ -148,8 +150,8 @@ void MeasureRows(Buffers& b, const plat::Surface& canvas, const LitMeasure& meas
 // One destination row: first the source rows' weighted sums by source column (rows of the
 // canvas are contiguous, so this runs wide), then the column taps over them.
 template <typename Acc, int N>
-void ShrinkRow(Buffers& b, size_t k, int nWidth, double scale,
-               const std::array<uint32_t, 256>& mix, uint32_t* row) {
+void ShrinkRow(Buffers& b, size_t k, int nWidth, double scale, const std::array<uint32_t, 256>& mix,
+               uint32_t* row) {
     const int nLitWidth = b.columns.nHigh - b.columns.nLow;
     const int nStride = b.rows.nStride;
     const int* wy = b.rows.weight.data() + k * size_t(nStride);
@@ -191,10 +193,18 @@ void ShrinkRows(Buffers& b, const Rect& area, plat::Surface& out, double scale,
         const size_t k = size_t(y - area.top);
         uint32_t* row = out.Row(y) + area.left;
         switch (b.columns.nStride) {
-            case 1: ShrinkRow<Acc, 1>(b, k, nWidth, scale, mix, row); break;
-            case 2: ShrinkRow<Acc, 2>(b, k, nWidth, scale, mix, row); break;
-            case 3: ShrinkRow<Acc, 3>(b, k, nWidth, scale, mix, row); break;
-            default: ShrinkRow<Acc, 0>(b, k, nWidth, scale, mix, row); break;
+            case 1:
+                ShrinkRow<Acc, 1>(b, k, nWidth, scale, mix, row);
+                break;
+            case 2:
+                ShrinkRow<Acc, 2>(b, k, nWidth, scale, mix, row);
+                break;
+            case 3:
+                ShrinkRow<Acc, 3>(b, k, nWidth, scale, mix, row);
+                break;
+            default:
+                ShrinkRow<Acc, 0>(b, k, nWidth, scale, mix, row);
+                break;
         }
     }
 }

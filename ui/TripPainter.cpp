@@ -126,8 +126,7 @@ void CTripPainter::PaintPipStatus(CPaintTarget& frame, const PaintState& state,
         DrawStatusText(frame, state, rcText);
         return;
     }
-    frame.Mirror(rcMirror, m_canvas, m_skin.Crop(state.m_nCarType), layout.crBack,
-                 layout.crText);
+    frame.Mirror(rcMirror, m_canvas, m_skin.Crop(state.m_nCarType), layout.crBack, layout.crText);
 }
 
 void CTripPainter::DrawAutoHideButton(CPaintTarget& dc, const PaintState& state, bool bPressed) {

@@ -27,7 +27,8 @@ enum : uint32_t { kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlp
 
 // The compressions of the target's reader; 4 and 5 (JPEG and PNG inside a BMP) are not.
 bool CompressionKnown(uint32_t c) {
-    return c == kBiRgb || c == kBiRle8 || c == kBiRle4 || c == kBiBitfields || c == kBiAlphaBitfields;
+    return c == kBiRgb || c == kBiRle8 || c == kBiRle4 || c == kBiBitfields ||
+           c == kBiAlphaBitfields;
 }
 
 uint32_t ReadU32(const uint8_t* p) {

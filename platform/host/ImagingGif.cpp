@@ -58,7 +58,8 @@ int RowOfLine(int line, int height, bool interlaced) {
     if (!interlaced) return line;
     static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
     for (int pass = 0; pass < 4; ++pass) {
-        const int rows = kStart[pass] < height ? (height - kStart[pass] + kStep[pass] - 1) / kStep[pass] : 0;
+        const int rows =
+            kStart[pass] < height ? (height - kStart[pass] + kStep[pass] - 1) / kStep[pass] : 0;
         if (line < rows) return kStart[pass] + line * kStep[pass];
         line -= rows;
     }

@@ -103,10 +103,11 @@ std::string ResolveSerialNameForOpen(WStringView name) {
                ToUtf8(name).c_str());
         return path;
     }
-    TraceF("serial port COM%d has no host device: start trip with --port-map %d=DEVICE (for "
-           "example --port-map %d=/dev/ttyUSB0), or set the value COM%d of "
-           "HKLM\\Software\\TripHost\\Ports in the registry file",
-           *port, *port, *port, *port);
+    TraceF(
+        "serial port COM%d has no host device: start trip with --port-map %d=DEVICE (for "
+        "example --port-map %d=/dev/ttyUSB0), or set the value COM%d of "
+        "HKLM\\Software\\TripHost\\Ports in the registry file",
+        *port, *port, *port, *port);
     return path;
 }
 

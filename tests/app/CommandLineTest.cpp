@@ -46,8 +46,9 @@ protected:
         std::ofstream(m_root + "/device/Trip/Q9info.txt") << settings;
     }
     std::vector<std::string> Args(std::vector<std::string> more) const {
-        std::vector<std::string> args{TRIP_BINARY_DIR "/app/trip", "--headless", "--device-root",
-                                      m_root + "/device", "--runtime-dir", m_root + "/run"};
+        std::vector<std::string> args{
+            TRIP_BINARY_DIR "/app/trip", "--headless",    "--device-root",
+            m_root + "/device",          "--runtime-dir", m_root + "/run"};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }

@@ -37,12 +37,14 @@ TEST(StartupNotes, WhatEachStartIsTold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto notes = trip::StartupNotes({c.bFound, c.nResType, c.nReset, "D/Q9info.txt"}, c.given);
+        const auto notes =
+            trip::StartupNotes({c.bFound, c.nResType, c.nReset, "D/Q9info.txt"}, c.given);
         ASSERT_EQ(notes.size(), c.nNotes);
         if (c.firstNote) {
             EXPECT_EQ(notes[0].rfind(c.firstNote, 0), 0u) << notes[0];
         }
-        for (const std::string& note : notes) EXPECT_NE(note.find("D/Q9info.txt"), std::string::npos);
+        for (const std::string& note : notes)
+            EXPECT_NE(note.find("D/Q9info.txt"), std::string::npos);
     }
 }
 

@@ -389,11 +389,13 @@ struct FixtureCase {
     int nTolerance = 0;  // per channel: 6-bit green of 16-bit pictures widens to 252, not 255
 };
 
-bool NearPixels(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want, int nTolerance) {
+bool NearPixels(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want,
+                int nTolerance) {
     if (got.size() != want.size()) return false;
     for (size_t i = 0; i < got.size(); ++i)
         for (int shift = 0; shift < 32; shift += 8)
-            if (std::abs(int((got[i] >> shift) & 0xFF) - int((want[i] >> shift) & 0xFF)) > nTolerance)
+            if (std::abs(int((got[i] >> shift) & 0xFF) - int((want[i] >> shift) & 0xFF)) >
+                nTolerance)
                 return false;
     return true;
 }

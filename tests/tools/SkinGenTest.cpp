@@ -334,11 +334,11 @@ TEST(SkinGenLabels, PresetNumbersSendTheirPreset) {
                     if (label != text) continue;
                     const ui::ButtonCommand got =
                         ui::ButtonActionOf(ctx, nId, pairs ? *pairs : ui::ModelPairs{});
-                    EXPECT_TRUE(got.action == ui::TouchAction::Command && got.nGroup == key.nGroup &&
-                                got.nCode == key.nCode)
+                    EXPECT_TRUE(got.action == ui::TouchAction::Command &&
+                                got.nGroup == key.nGroup && got.nCode == key.nCode)
                         << layout.pszName << " (car type " << nCarType << ", year " << nYear
-                        << ") id " << nId << " labelled " << label << " sends ("
-                        << int(got.nGroup) << ", " << int(got.nCode) << ")";
+                        << ") id " << nId << " labelled " << label << " sends (" << int(got.nGroup)
+                        << ", " << int(got.nCode) << ")";
                 }
             }
         }

@@ -1,6 +1,6 @@
 // The auto-hide buttons and media captions: which picture a skin, timer type, hold flag and
-// press choose (the rows that compute it stop at the types the button cycles through), where the picture lands,
-// and which captions a car type has and draws.
+// press choose (the rows that compute it stop at the types the button cycles through), where the
+// picture lands, and which captions a car type has and draws.
 #include <gtest/gtest.h>
 
 #include <climits>

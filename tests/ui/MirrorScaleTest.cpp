@@ -40,7 +40,8 @@ TEST(MirrorScale, EnlargementIsTheNearestNeighbourStretch) {
     ui::DrawMirror(got, dst, canvas, crop, kBack, kText, got.Bounds());
     want.StretchBlt(dst, canvas, crop, kBack);
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 800; ++x) ASSERT_EQ(got.PixelAt(x, y), want.PixelAt(x, y)) << x << "," << y;
+        for (int x = 0; x < 800; ++x)
+            ASSERT_EQ(got.PixelAt(x, y), want.PixelAt(x, y)) << x << "," << y;
 }
 
 // Shrinks of small patterns of the crop (0, 0, 8, 4): every destination pixel shows the lit

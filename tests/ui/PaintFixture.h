@@ -320,8 +320,8 @@ inline testing::AssertionResult MatchesGolden(const plat::Surface& got, const st
     failure << name << ": " << nOff << " pixels differ, first at (" << nFirstX << ", " << nFirstY
             << ")";
     if (nFirstZone < inkBoxes.size())
-        failure << " in the ink of text " << nFirstZone << " (" << plat::ToUtf8(texts[nFirstZone].text)
-                << ")";
+        failure << " in the ink of text " << nFirstZone << " ("
+                << plat::ToUtf8(texts[nFirstZone].text) << ")";
     return failure;
 }
 

@@ -338,13 +338,18 @@ TEST_F(PainterGolden, StarexPipUpdateWaitText) {
     rig.PaintAll(state, window);
     const Rect& rc = layout.rcPip[1];
     const int nMiddle = rc.top + rc.Height() / 2;
-    EXPECT_TRUE(painttest::MatchesGolden(
-        window, "starex_pip_update_wait",
-        {{&rig.fonts.m_fontMedium, u"통신스위치와 연결선을 ", {rc.left, rc.top, rc.right, nMiddle},
-          37, layout.crText},
-         {&rig.fonts.m_fontMedium, u"다시 확인해주세요7", {rc.left, nMiddle, rc.right, rc.bottom},
-          37, layout.crText}},
-        &rig.skin.m_pip));
+    EXPECT_TRUE(painttest::MatchesGolden(window, "starex_pip_update_wait",
+                                         {{&rig.fonts.m_fontMedium,
+                                           u"통신스위치와 연결선을 ",
+                                           {rc.left, rc.top, rc.right, nMiddle},
+                                           37,
+                                           layout.crText},
+                                          {&rig.fonts.m_fontMedium,
+                                           u"다시 확인해주세요7",
+                                           {rc.left, nMiddle, rc.right, rc.bottom},
+                                           37,
+                                           layout.crText}},
+                                         &rig.skin.m_pip));
 }
 
 TEST_F(PainterGolden, ComBlueFullViewWithCaptions) {
