@@ -10,6 +10,8 @@ namespace {
 
 using plat::Rect;
 
+constexpr int64_t kMaxSourceSide = 8192;
+
 // The source pixels one destination row or column takes, with their weights. A shrinking
 // axis splits the source into equal shares (weights sum to the source length); any other axis
 // takes the nearest pixel, as the platform's stretch does (weight 1). Every destination index
@@ -215,6 +217,9 @@ void DrawMirror(plat::Surface& out, const Rect& dst, const plat::Surface& canvas
                 const Rect& srcRect, plat::COLORREF crBack, plat::COLORREF crText,
                 const Rect& clip) {
     if (dst.IsEmpty() || srcRect.IsEmpty() || !out.IsValid()) return;
+    // Wider than any surface: the weights would not fit; the crops of the canvas never are.
+    if (int64_t(srcRect.Width()) > kMaxSourceSide || int64_t(srcRect.Height()) > kMaxSourceSide)
+        return;
     if (dst.Width() >= srcRect.Width() && dst.Height() >= srcRect.Height()) {
         out.StretchBlt(dst, canvas, srcRect, crBack, clip);
         return;
