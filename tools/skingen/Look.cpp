@@ -43,14 +43,17 @@ constexpr Label kLabels[ui::kButtonCount] = {
 };
 
 // Ids whose key differs on some skins: the label names what the button sends there. On
-// Sportage2018_1 and Avante2018_1 id 41 sends the CD key (1, 7) rather than preset 5.
+// Sportage2018_1 and Avante2018_1 id 41 sends the CD key (1, 7) rather than preset 5, and id
+// 32 the key (1, 6) that the other per-model skins label USB.
 struct SkinLabel {
     ui::SkinId skin;
     int nId;
     Label label;
 };
 constexpr SkinLabel kSkinLabels[] = {
+    {ui::SkinId::Sportage2018, 32, {"USB", Icon::None}},
     {ui::SkinId::Sportage2018, 41, {"CD", Icon::None}},
+    {ui::SkinId::Avante2018,   32, {"USB", Icon::None}},
     {ui::SkinId::Avante2018,   41, {"CD", Icon::None}},
 };
 // clang-format on
