@@ -40,6 +40,7 @@ constexpr MessageEntry kMessageMap[] = {
     {kMsgBootResult, -1, &CTripDlg::OnBootResult},
     {WM_COMMAND, kIdBit, &CTripDlg::OnCommandBit},
     {WM_MOUSEMOVE, -1, &CTripDlg::OnTouchMove},
+    {WM_COPYDATA, -1, &CTripDlg::OnCopyData},
 };
 
 constexpr DWORD kBaud = 115200;
@@ -87,6 +88,7 @@ bool CTripDlg::OnInitDialog() {
     SetWindowText(GetSafeHwnd(), u"TRIP");
     ResetDisplayState();
     SetupSkin();
+    m_bStartupEnded = true;
     if (!m_bSkinLoaded) {
         MessageBox(GetSafeHwnd(), u"파일이 부족합니다. 다시 다운받아주세요", u"TRIP", MB_OK);
         OnCancel();  // the rest of the sequence still runs; the modal loop then ends
