@@ -46,7 +46,6 @@ enum TripResource : int {
     kIdAppIcon = 128,  // the application icon, big and small
 };
 
-// The hidden controls of dialog template 102.
 // WM_COPYDATA tags the trip window answers (dwData). A development aid of the host: another
 // copy of the program on the same desktop asks for the mirror picture, the bytes being the
 // host path to write it to; the answer is 1 when it was written.
@@ -54,6 +53,7 @@ enum TripCopyData : uintptr_t {
     kCopyDataMirrorPng = 0x4D505247,  // "MPRG"
 };
 
+// The hidden controls of dialog template 102.
 enum TripControl : int {
     kIdInstall = 1000,
     kIdLogList = 1003,
