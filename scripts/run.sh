@@ -36,9 +36,10 @@ build/default/tools/mcusim/mcusim --pty --pty-link "$link" --car-type "$car" \
   ${MCUSIM_ARGS:-} 2> "$work/mcusim.log" > "$work/mcusim.pty" &
 sim=$!
 
-# The head unit: vendor 0, series 0, found by its maker's registry marker (PRODUCT_TYPE=0).
+# The head unit: vendor 0, series 0, found by its maker's registry marker (PRODUCT_TYPE=0), on
+# the default desktop like the trip program below.
 echo "run: simulated head unit, log $work/husim.log"
-build/default/tools/husim/husim --device-root "$device" --runtime-dir "$work/run" \
+build/default/tools/husim/husim --device-root "$device" \
   --detect registry --log "$work/husim.log" --command "front TDmbPlayer" \
   ${HUSIM_ARGS:-} 2> "$work/husim.err" &
 hu=$!
