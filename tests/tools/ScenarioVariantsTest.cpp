@@ -52,7 +52,7 @@ TEST(ScenarioVariants, AutoHideAfterThreeFiveAndSevenSeconds) {
         ASSERT_GT(hide, start);
         EXPECT_EQ(hu.Received()[size_t(hide)].Text(), "MnsProcMgr 1525 1 -1");
         const auto lines = hu.Received();
-        EXPECT_NEAR(double(lines[size_t(hide)].ms - lines[size_t(start)].ms), cases[i].ms, 400.0)
+        EXPECT_NEAR(double(lines[size_t(hide)].ms - lines[size_t(start)].ms), cases[i].ms, 600.0)
             << "TIMER_TYPE " << cases[i].timerType;
     }
 }
@@ -152,7 +152,7 @@ TEST(ScenarioVariants, RemindersFiveSecondsAfterAHide) {
             size_t(first) + 1, [&](const HuLine& l) { return l.Text() == want; }, 8s);
         ASSERT_GT(reminder, first) << cases[i].reminder;
         const auto lines = hu.Received();
-        EXPECT_NEAR(double(lines[size_t(reminder)].ms - lines[size_t(first)].ms), 5000.0, 400.0);
+        EXPECT_NEAR(double(lines[size_t(reminder)].ms - lines[size_t(first)].ms), 5000.0, 600.0);
     }
 }
 

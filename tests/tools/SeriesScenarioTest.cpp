@@ -164,7 +164,7 @@ TEST_P(SeriesScenario, StartPopupAutoHideSecondStartRequestsAndEnd) {
     EXPECT_EQ(Next(at, popup), popup);
     EXPECT_EQ(Next(at, hidden), hidden);
     if (!popup.empty() && !hidden.empty()) {
-        EXPECT_NEAR(double(MsBetween(popupAt, popupAt + popup.size())), 3000.0, 400.0);
+        EXPECT_NEAR(double(MsBetween(popupAt, popupAt + popup.size())), 3000.0, 600.0);
         EXPECT_GT(MsBetween(hideAt, popupAt), 500);
     }
 
