@@ -218,7 +218,8 @@ LRESULT CTripDlg::OnDoubleTouch(WPARAM, LPARAM l) {
     return 0;
 }
 LRESULT CTripDlg::OnBootStatusText(WPARAM w, LPARAM l) {
-    m_update.OnBootStatus(w, reinterpret_cast<const uint8_t*>(l));
+    const firmware::BootPayload payload = firmware::BootPayload::Unpack(l);
+    m_update.OnBootStatus(w, payload.bytes);
     return 0;
 }
 LRESULT CTripDlg::OnBootResult(WPARAM w, LPARAM) {

@@ -1,6 +1,7 @@
 #include "firmware/BootLoader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -67,12 +68,31 @@ void CBootLoader::Stop() {
 }
 
 void CBootLoader::ThreadBody() {
+    // No pause between passes: the read in ReceiveTask is the wait.
     while (!m_bStopRequested) {
         ReceiveTask();
         TransmitTask();
-        plat::Sleep(1);
     }
     m_bStopped = true;
+}
+
+uint32_t CBootLoader::ReadWaitMs() {
+    std::lock_guard<std::mutex> lock(m_txLock);
+    const uint32_t nNow = plat::GetTickCount();
+    uint32_t nDue = 0;
+    if (m_bHolding)
+        nDue = m_nHoldUntil;
+    else if (m_nTxState == 0)
+        return m_nRetriesLeft > 0 ? 0 : kIdleReadWaitMs;
+    else
+        nDue = m_nDeadline + 1;
+    if (plat::TickReached(nNow, nDue)) return 0;
+    return std::min(nDue - nNow, kMaxReadWaitMs);
+}
+
+bool CBootLoader::RecheckImage() {
+    std::lock_guard<std::mutex> lock(m_txLock);
+    return m_image.Recheck();
 }
 
 int CBootLoader::BuildCommand(uint8_t nCommand, uint16_t nAttempts, uint16_t nTimeoutMs) {
@@ -92,7 +112,11 @@ int CBootLoader::BuildLocked(uint8_t nCommand, uint16_t nAttempts, uint16_t nTim
         case kBootErase:
             break;
         case kBootProgram:
-            if (m_bFirstProgramFrame && !m_image.Rewind()) return 0;
+            if (m_bFirstProgramFrame) {
+                if (!m_image.Rewind()) return 0;
+                m_nPendingSize = 0;
+                m_nAddressSize = 0;
+            }
             nSize += AppendRecords(body + 1, kBodyMax - 1);
             if (nSize == 1) return 0;
             break;
@@ -117,13 +141,46 @@ int CBootLoader::BuildLocked(uint8_t nCommand, uint16_t nAttempts, uint16_t nTim
     return 1;
 }
 
-// Up to eleven records back to back; a record is read only while a record of any size still
-// fits, so the frame can never overflow.
+// The next record of the image, or the one a previous frame left behind.
+size_t CBootLoader::NextRecord(uint8_t* pDest, size_t capacity) {
+    if (m_nPendingSize > 0) {
+        if (capacity < m_nPendingSize) return 0;
+        std::copy(m_pending, m_pending + m_nPendingSize, pDest);
+        return std::exchange(m_nPendingSize, 0);
+    }
+    return m_image.ReadRecord(pDest, capacity);
+}
+
+// Up to eleven records back to back, the frame standing on its own: an address record always
+// starts a frame, and a frame whose first record is data starts with the address record in
+// force. A record is read only while a record of any size still fits.
 size_t CBootLoader::AppendRecords(uint8_t* pPayload, size_t capacity) {
     size_t nSize = 0;
-    for (int i = 0; i < kRecordsPerFrame && capacity - nSize >= kHexRecordMaxBytes; ++i) {
-        size_t nRecord = m_image.ReadRecord(pPayload + nSize, capacity - nSize);
+    // An address record is 7 bytes: the first record leaves room for one in front of it.
+    constexpr size_t kAddressRecordBytes = kHexRecordOverhead + 2;
+    for (int i = 0; i < kRecordsPerFrame &&
+                    capacity - nSize >= kHexRecordMaxBytes + (i == 0 ? kAddressRecordBytes : 0);
+         ++i) {
+        uint8_t* pAt = pPayload + nSize;
+        const size_t nRecord = NextRecord(pAt, capacity - nSize);
         if (nRecord == 0) break;
+        const HexRecordView record{pAt, nRecord};
+        if (IsAddressRecord(record)) {
+            if (i > 0) {
+                std::copy(pAt, pAt + nRecord, m_pending);
+                m_nPendingSize = nRecord;
+                break;
+            }
+            std::copy(pAt, pAt + nRecord, m_address);
+            m_nAddressSize = nRecord;
+        } else if (i == 0 && m_nAddressSize > 0 &&
+                   record.Type() == uint8_t(HexRecordType::Data)) {
+            // Move the data record behind the address record in force.
+            std::copy_backward(pAt, pAt + nRecord, pAt + m_nAddressSize + nRecord);
+            std::copy(m_address, m_address + m_nAddressSize, pAt);
+            nSize += m_nAddressSize;
+            ++i;
+        }
         nSize += nRecord;
     }
     return nSize;
@@ -183,11 +240,16 @@ void CBootLoader::WriteFrame() {
     size_t nCount = m_nTxLen + (m_bPadded ? kPadBytes : 0);
     m_port.Write(m_txFrame, int(nCount));
     --m_nRetriesLeft;
+    if (m_nCommand == kBootJump) m_nJumpsWritten.fetch_add(1);
 }
 
 void CBootLoader::TransmitTask() {
     std::lock_guard<std::mutex> lock(m_txLock);
     uint32_t nNow = plat::GetTickCount();
+    if (m_bHolding) {
+        if (!plat::TickReached(nNow, m_nHoldUntil)) return;
+        m_bHolding = false;
+    }
     if (m_nTxState == 0) {
         if (m_nRetriesLeft == 0) return;
         WriteFrame();
@@ -195,37 +257,26 @@ void CBootLoader::TransmitTask() {
         m_nDeadline = nNow + m_nTimeoutMs;
         return;
     }
-    // The last attempt was written: it is a failure unless this pass brought the answer.
+    if (!plat::TickReached(nNow, m_nDeadline + 1)) return;
+    // The last attempt had its full time: now it has failed.
     if (m_nRetriesLeft == 0) {
         m_bSendFailed = true;
         m_nTxState = 0;
         return;
     }
-    if (!plat::TickReached(nNow, m_nDeadline + 1)) return;
     m_nDeadline = nNow + m_nTimeoutMs;
     WriteFrame();
 }
 
 void CBootLoader::ReceiveTask() {
     uint8_t buffer[kReadBuffer];
-    int nRead = m_port.Read(buffer, kReadCount);
-    m_rx.Feed(buffer, size_t(std::clamp(nRead, 0, kReadCount)));
-    if (m_rx.HasFrame()) {
-        m_rx.Consume();
-        uint8_t nCommand = m_rx.Body()[0];
-        // An answer without the payload its command needs is as good as a corrupt one.
-        if (nCommand < std::size(kAnswerPayload) &&
-            m_rx.BodyLength() < 1 + kAnswerPayload[nCommand] + 2) {
-            m_nShortAnswers.fetch_add(1);
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_txLock);
-            m_nRetriesLeft = 0;
-            m_nTxState = 0;
-        }
-        HandleAnswer();
-        return;
+    int nRead = m_port.Read(buffer, kReadCount, ReadWaitMs());
+    const size_t nBytes = size_t(std::clamp(nRead, 0, kReadCount));
+    // Every frame of the read is looked at: a twin behind an answer is counted, not lost in
+    // the next frame's time.
+    for (size_t nUsed = 0; nUsed < nBytes;) {
+        nUsed += m_rx.Take(buffer + nUsed, nBytes - nUsed);
+        if (m_rx.HasFrame()) OnFrame();
     }
     uint8_t nFailed = 0;
     {
@@ -237,6 +288,37 @@ void CBootLoader::ReceiveTask() {
     // A failed jump is not reported: the MCU may already be running its application.
     if (nFailed >= kBootReadInfo && nFailed <= kBootReadCrc)
         Post(kBootFailureMessage, nFailed, nullptr);
+}
+
+void CBootLoader::OnFrame() {
+    m_rx.Consume();
+    uint8_t nCommand = m_rx.Body()[0];
+    // An answer without the payload its command needs is as good as a corrupt one.
+    if (nCommand < std::size(kAnswerPayload) &&
+        m_rx.BodyLength() < 1 + kAnswerPayload[nCommand] + 2) {
+        m_nShortAnswers.fetch_add(1);
+        return;
+    }
+    if (!TakeAnswer(nCommand)) {
+        m_nStrayAnswers.fetch_add(1);
+        return;
+    }
+    HandleAnswer();
+}
+
+// Only the answer the pending command waits for ends its retries. After the answer to a frame
+// that went out more than once, the next frame waits out one time-out, so the twin of that
+// answer cannot be taken for the next frame's.
+bool CBootLoader::TakeAnswer(uint8_t nCommand) {
+    std::lock_guard<std::mutex> lock(m_txLock);
+    if (m_nTxState != 1 || nCommand != m_nCommand || m_bHolding) return false;
+    if (m_nRetries - m_nRetriesLeft > 1) {
+        m_bHolding = true;
+        m_nHoldUntil = plat::GetTickCount() + m_nTimeoutMs;
+    }
+    m_nRetriesLeft = 0;
+    m_nTxState = 0;
+    return true;
 }
 
 void CBootLoader::HandleAnswer() {
@@ -286,7 +368,7 @@ bool CBootLoader::VersionFits(uint8_t nMajor, uint8_t nMinor) const {
 
 void CBootLoader::Post(plat::UINT message, plat::WPARAM wParam, const uint8_t* pPayload) {
     plat::PostMessage(plat::Hwnd{m_hWndNotify.load()}, message, wParam,
-                      reinterpret_cast<plat::LPARAM>(pPayload));
+                      pPayload ? BootPayload::Pack(pPayload) : 0);
 }
 
 }  // namespace firmware
