@@ -243,7 +243,8 @@ LRESULT CTripDlg::OnReaderRequest(UINT message, WPARAM wParam, LPARAM lParam) {
             ApplySelectedCarType();
             break;
         case kMsgReaderCheckFirmware:
-            if (!CheckFirmwareVersion()) ApplySelectedCarType();
+            // After a failed update the car type waits for the firmware it needs.
+            if (!CheckFirmwareVersion() && !m_update.FirmwareMissing()) ApplySelectedCarType();
             m_vehicle.m_bFirmwareCheckPending = false;
             break;
         case kMsgReaderShowPipQuiet:

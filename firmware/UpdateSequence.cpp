@@ -80,6 +80,12 @@ bool CUpdateSequence::CheckFirmwareVersion() {
     return StartFirmwareUpdate();
 }
 
+bool CUpdateSequence::FirmwareMissing() {
+    if (!m_bFailed) return false;
+    const FirmwareImage* pImage = SelectedImage();
+    return pImage == nullptr || m_host.McuVersion() != (pImage->nVersion & 0xFF);
+}
+
 bool CUpdateSequence::StartFirmwareUpdate() {
     m_bStarted = true;
     m_host.SetReset(0);
@@ -90,6 +96,7 @@ bool CUpdateSequence::StartFirmwareUpdate() {
         const plat::WString why = pImage ? plat::WString(kWhyImage) + u"\n" + m_host.ImageFault()
                                          : plat::WString(kWhyNoImage);
         plat::Trace("firmware image refused, no update");
+        m_bFailed = true;
         m_host.ShowUpdateFailure(FailureText(why));
         return false;
     }
@@ -250,6 +257,7 @@ void CUpdateSequence::Finish() {
     // RESET becomes 1 only for an MCU that was told to start its new application.
     if (m_host.BootJumpsWritten() == nJumpsBefore) {
         plat::Trace("jump frame not written");
+        m_bFailed = true;
         m_host.ShowUpdateFailure(FailureText(kWhyJump));
         return;
     }
@@ -262,6 +270,7 @@ void CUpdateSequence::Finish() {
 void CUpdateSequence::Fail(plat::WStringView why) {
     if (!m_bRunning) return;
     m_bRunning = false;
+    m_bFailed = true;
     m_host.StopTimer(kTimerBootProgress);
     m_host.ShowUpdateFailure(FailureText(why));
 }
@@ -276,6 +285,7 @@ void CUpdateSequence::SendBackToApplication(plat::WStringView why) {
     m_host.SetBootActive(false);
     m_host.SetBootStage(1);
     m_bRunning = false;
+    m_bFailed = true;
     m_host.ShowUpdateFailure(FailureText(why));
     m_host.ResumeNormalOperation();
 }

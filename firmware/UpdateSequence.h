@@ -126,6 +126,10 @@ public:
     void OnBootStatus(plat::WPARAM nCode, const uint8_t* pPayload);
     void OnBootFailure(plat::WPARAM nCommand);
 
+    // An update of this run failed and the MCU does not report the expected version: the car
+    // type must not be applied (that would store RESET 1 over firmware that is not there).
+    bool FirmwareMissing();
+
     // Read by painting: still waiting for a fitting boot-info answer, and how long.
     bool WaitingForBootloader() const { return m_bWaitingForBootloader.load(); }
     int32_t BootWaitMs() const { return m_nBootWaitMs.load(); }
@@ -143,6 +147,7 @@ private:
     std::atomic<int32_t> m_nBootWaitMs{0};
     bool m_bStarted = false;  // an update was started in this run
     bool m_bRunning = false;  // an update holds the link, from its start to its end
+    bool m_bFailed = false;   // an update of this run ended without installing
 };
 
 }  // namespace firmware
