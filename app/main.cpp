@@ -2,10 +2,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/TripApp.h"
 #include "app/TripOptions.h"
+#include "firmware/ImageReport.h"
 #include "platform/Host.h"
 #include "platform/Screen.h"
 #include "platform/Serial.h"
@@ -37,10 +40,28 @@ constexpr const char* kUsage =
     "  --screenshot-rate N    at most N a second (default 4, 1 to 100)\n"
     "  --screenshot-request FILE  ask the copy running on this desktop to write its screen\n"
     "                      to FILE as PNG, then end (exit status 0, or 4 when it did not)\n"
+    "  --check-image FILE  read the Intel HEX firmware image FILE as the installer reads it,\n"
+    "                      print its records, data ranges, read-CRC request and first fault,\n"
+    "                      then end (exit status 0 when the installer would accept it, 5 when\n"
+    "                      it would refuse it, 6 when FILE cannot be read)\n"
     "  -h, --help          show this help\n"
     "\n"
     "exit status: 0 after a normal end, 1 when another copy was running, 2 on bad options,\n"
     "3 when the host backend (or its screen) could not start.\n";
+
+enum CheckImageExit { kImageAccepted = 0, kImageRefused = 5, kImageUnreadable = 6 };
+
+int CheckImage(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!file.good() && !file.eof()) {
+        std::fprintf(stderr, "trip: cannot read %s\n", path);
+        return kImageUnreadable;
+    }
+    const firmware::ImageReport report = firmware::CheckImage(path, text);
+    std::fputs(report.text.c_str(), stdout);
+    return report.bAccepted ? kImageAccepted : kImageRefused;
+}
 
 bool ParsePortMap(const char* text) {
     const char* eq = std::strchr(text, '=');
@@ -93,6 +114,10 @@ int main(int argc, char** argv) {
         } else if (plat::IsScreenOption(arg)) {
             const char* v = value();
             if (!plat::ParseScreenOption(arg, v, screenOptions)) return Fail("bad value", argv[i]);
+        } else if (arg == "--check-image") {
+            const char* v = value();
+            if (!v) return Fail("--check-image needs a file", nullptr);
+            return CheckImage(v);
         } else if (arg == "--screenshot-request") {
             const char* v = value();
             if (!v) return Fail("--screenshot-request needs a file", nullptr);
