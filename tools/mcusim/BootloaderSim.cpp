@@ -67,6 +67,7 @@ void CBootloaderSim::Log(const std::string& text) const {
 }
 
 void CBootloaderSim::OnReceived(const uint8_t* data, size_t count) {
+    m_stats.bytesReceived += count;
     if (!m_options.pace) {
         for (size_t i = 0; i < count; ++i) Take(data[i]);
         return;
@@ -81,7 +82,8 @@ void CBootloaderSim::OnReceived(const uint8_t* data, size_t count) {
         m_nWireRest += 1000;
         m_nWireFreeAt += m_nWireRest / kWireBytesPerSecond;
         m_nWireRest %= kWireBytesPerSecond;
-        m_arrivals.push_back({data[i], m_nWireFreeAt});
+        // A byte is there once its last bit is: round the arrival up to the next millisecond.
+        m_arrivals.push_back({data[i], m_nWireFreeAt + (m_nWireRest > 0 ? 1u : 0u)});
     }
     Tick();
 }
@@ -207,10 +209,15 @@ void CBootloaderSim::Answer(uint8_t command, std::vector<uint8_t> body, uint32_t
     }
     wire.push_back(kEot);
     if (const AnswerFault* late = FaultFor(command, nth, AnswerFaultKind::kLate)) dueAt += late->delayMs;
+    // The wire output paces what follows an answer; the answer itself reaches the head unit
+    // only once the wire carried its last byte.
+    if (m_options.pace)
+        dueAt += uint32_t((uint64_t(wire.size()) * 1000 + kWireBytesPerSecond - 1) / kWireBytesPerSecond);
     if (FaultFor(command, nth, AnswerFaultKind::kDuplicate)) {
         const Bytes twin = wire;
         wire.insert(wire.end(), twin.begin(), twin.end());
     }
+    m_stats.bytesAnswered += wire.size();
     m_output.SendRaw(std::move(wire), dueAt);
 }
 

@@ -62,6 +62,8 @@ struct BootStats {
     uint64_t lostWhileBusy = 0;
     uint64_t recordsWritten = 0;
     uint64_t jumps = 0;
+    uint64_t bytesReceived = 0;  // on the wire, framing and escapes included
+    uint64_t bytesAnswered = 0;
 };
 
 class CBootloaderSim {
