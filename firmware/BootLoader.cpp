@@ -68,9 +68,12 @@ void CBootLoader::Stop() {
 }
 
 void CBootLoader::ThreadBody() {
-    // No pause between passes: the read in ReceiveTask is the wait.
+    // No pause between passes: the read in ReceiveTask is the wait. A port that fails at once
+    // (a vanished adapter) gets a 1 ms pause instead, so the loop never spins.
     while (!m_bStopRequested) {
-        ReceiveTask();
+        const uint32_t nBefore = plat::GetTickCount();
+        const int nRead = ReceiveTask();
+        if (nRead == 0 && m_nLastReadWait > 0 && plat::GetTickCount() == nBefore) plat::Sleep(1);
         TransmitTask();
     }
     m_bStopped = true;
@@ -80,7 +83,7 @@ uint32_t CBootLoader::ReadWaitMs() {
     std::lock_guard<std::mutex> lock(m_txLock);
     const uint32_t nNow = plat::GetTickCount();
     uint32_t nDue = 0;
-    if (m_bHolding)
+    if (m_bHolding && m_nTxState == 0 && m_nRetriesLeft > 0 && m_nCommand == m_nHoldCommand)
         nDue = m_nHoldUntil;
     else if (m_nTxState == 0)
         return m_nRetriesLeft > 0 ? 0 : kIdleReadWaitMs;
@@ -246,10 +249,10 @@ void CBootLoader::WriteFrame() {
 void CBootLoader::TransmitTask() {
     std::lock_guard<std::mutex> lock(m_txLock);
     uint32_t nNow = plat::GetTickCount();
-    if (m_bHolding) {
-        if (!plat::TickReached(nNow, m_nHoldUntil)) return;
-        m_bHolding = false;
-    }
+    if (m_bHolding && plat::TickReached(nNow, m_nHoldUntil)) m_bHolding = false;
+    // Only a frame of the held command waits: another command's answer cannot be mistaken for
+    // the twin.
+    if (m_bHolding && m_nTxState == 0 && m_nCommand == m_nHoldCommand) return;
     if (m_nTxState == 0) {
         if (m_nRetriesLeft == 0) return;
         WriteFrame();
@@ -268,9 +271,10 @@ void CBootLoader::TransmitTask() {
     WriteFrame();
 }
 
-void CBootLoader::ReceiveTask() {
+int CBootLoader::ReceiveTask() {
     uint8_t buffer[kReadBuffer];
-    int nRead = m_port.Read(buffer, kReadCount, ReadWaitMs());
+    m_nLastReadWait = ReadWaitMs();
+    int nRead = m_port.Read(buffer, kReadCount, m_nLastReadWait);
     const size_t nBytes = size_t(std::clamp(nRead, 0, kReadCount));
     // Every frame of the read is looked at: a twin behind an answer is counted, not lost in
     // the next frame's time.
@@ -281,13 +285,14 @@ void CBootLoader::ReceiveTask() {
     uint8_t nFailed = 0;
     {
         std::lock_guard<std::mutex> lock(m_txLock);
-        if (!m_bSendFailed) return;
+        if (!m_bSendFailed) return int(nBytes);
         m_bSendFailed = false;
         nFailed = m_nCommand;
     }
     // A failed jump is not reported: the MCU may already be running its application.
     if (nFailed >= kBootReadInfo && nFailed <= kBootReadCrc)
         Post(kBootFailureMessage, nFailed, nullptr);
+    return int(nBytes);
 }
 
 void CBootLoader::OnFrame() {
@@ -311,10 +316,14 @@ void CBootLoader::OnFrame() {
 // answer cannot be taken for the next frame's.
 bool CBootLoader::TakeAnswer(uint8_t nCommand) {
     std::lock_guard<std::mutex> lock(m_txLock);
-    if (m_nTxState != 1 || nCommand != m_nCommand || m_bHolding) return false;
+    const uint32_t nNow = plat::GetTickCount();
+    if (m_bHolding && plat::TickReached(nNow, m_nHoldUntil)) m_bHolding = false;
+    if (m_nTxState != 1 || nCommand != m_nCommand) return false;
+    if (m_bHolding && nCommand == m_nHoldCommand) return false;
     if (m_nRetries - m_nRetriesLeft > 1) {
         m_bHolding = true;
-        m_nHoldUntil = plat::GetTickCount() + m_nTimeoutMs;
+        m_nHoldCommand = nCommand;
+        m_nHoldUntil = nNow + m_nTimeoutMs;
     }
     m_nRetriesLeft = 0;
     m_nTxState = 0;

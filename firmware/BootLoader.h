@@ -12,7 +12,8 @@
 // Answers carry no frame number. An answer is taken only while a command awaits one and only
 // for that command; any other answer is counted and dropped. An answer to a frame that was
 // sent more than once may have a twin still on its way: the next frame is held back for one
-// time-out, and answers arriving meanwhile are dropped.
+// time-out, and answers to it arriving meanwhile are dropped (other commands, which cannot be
+// mistaken for it, go out at once).
 //
 // A command's failure is declared only once the deadline of its last attempt has passed.
 // The link thread waits in the port's read, for the time its next step is due at most, and
@@ -118,7 +119,8 @@ public:
     void CloseImage();
 
     // One pass of the link thread is ReceiveTask then TransmitTask; tests drive them directly.
-    void ReceiveTask();
+    // ReceiveTask returns the bytes it read.
+    int ReceiveTask();
     void TransmitTask();
 
     // For tests and traces.
@@ -179,9 +181,12 @@ private:
     size_t m_nPendingSize = 0;
     uint8_t m_address[kHexRecordMaxBytes] = {};
     size_t m_nAddressSize = 0;
-    // After the answer to a resent frame: nothing is sent before this tick.
+    // After the answer to a resent frame: no frame of the same command is sent, and no answer
+    // to it taken, before this tick.
     bool m_bHolding = false;
+    uint8_t m_nHoldCommand = 0;
     uint32_t m_nHoldUntil = 0;
+    uint32_t m_nLastReadWait = 0;  // link thread only
     std::mutex m_txLock;  // building, sending and the image
 };
 

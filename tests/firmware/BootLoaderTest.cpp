@@ -528,6 +528,26 @@ TEST_F(BootImageTest, AfterAResentFrameTheNextWaitsOutTheTwinOfItsAnswer) {
     EXPECT_EQ(m_port.writes.size(), 4u);
 }
 
+// The hold is for frames of the resent command only: the next command cannot be mistaken for
+// the twin and goes out at once.
+TEST_F(BootImageTest, AfterAResentEraseTheFirstProgramFrameGoesAtOnce) {
+    PlaceImage(3);
+    ASSERT_EQ(m_link.BuildCommand(kBootErase, 3, 500), 1);
+    for (int i = 0; i < 503; ++i) Pass();
+    ASSERT_EQ(m_port.writes.size(), 2u);
+    m_port.Deliver(Frame({2}));
+    Pass();
+    ASSERT_EQ(m_window.notes.size(), 1u);
+    m_port.Deliver(Frame({2}));  // the twin, in the program frame's time
+    ASSERT_EQ(m_link.BuildCommand(kBootProgram, 3, 500), 1);
+    EXPECT_EQ(m_link.ReadWaitMs(), 0u);
+    Pass();
+    EXPECT_EQ(m_port.writes.size(), 3u);
+    Pass();
+    EXPECT_EQ(m_link.StrayAnswers(), 1u);
+    EXPECT_EQ(m_window.notes.size(), 1u);
+}
+
 TEST_F(BootImageTest, TheCrcAnswerIsPostedWithItsBytes) {
     PlaceImage(2);
     ASSERT_EQ(m_link.BuildCommand(kBootReadCrc, 3, 5000), 1);
