@@ -6,13 +6,12 @@
 // least time any installation of these frames could take. "x wire" is the ratio of the two.
 //
 // The same installation against an unpaced device runs first: what is left then is the
-// link's own cost. The simulated wire counts in whole milliseconds and rounds each request's
-// arrival and each answer's departure up, so the paced figure carries up to about 1 ms a
-// frame of the simulator's rounding.
+// link's own cost. The simulated bootloader paces its wire to the microsecond here.
 //
 // Not a test: it takes as long as the wire does (some 30 s). Option: --image ID (a firmware
 // resource id, default 173, the largest image).
 #include <poll.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -70,10 +69,13 @@ private:
             m_sim.Tick();
             const uint32_t now = plat::GetTickCount();
             if (!m_output.Flush(now, write)) break;
-            const uint32_t wait = std::min({5u, m_sim.NextWakeIn(), m_output.NextDueIn(now)});
+            // Waits to the microsecond: the bootloader paces its wire that finely.
+            uint64_t waitUs = uint64_t(std::min({5u, m_sim.NextWakeIn(), m_output.NextDueIn(now)})) * 1000;
+            if (m_sim.Bootloader()) waitUs = std::min(waitUs, m_sim.Bootloader()->NextWakeInUs());
             lock.unlock();
             pollfd p{m_line.Fd(), POLLIN, 0};
-            const int n = poll(&p, 1, int(wait));
+            const timespec timeout{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};
+            const int n = ppoll(&p, 1, &timeout, nullptr);
             lock.lock();
             if (n <= 0 || !(p.revents & POLLIN)) continue;
             const long got = m_line.Read(buffer, sizeof buffer);
@@ -135,6 +137,11 @@ Result Install(bool paced, int nImage, int nPort) {
     options.bootloader.enabled = true;
     options.bootloader.major = 2, options.bootloader.minor = 5;
     options.bootloader.pace = paced;
+    options.bootloader.clockUs = [] {
+        return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                            Clock::now().time_since_epoch())
+                            .count());
+    };
     mcusim::FaultOptions faults;
     faults.pace = paced;
     SimThread sim(options, faults);

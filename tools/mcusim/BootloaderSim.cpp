@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 
 #include "platform/Clock.h"
 
@@ -66,42 +67,60 @@ void CBootloaderSim::Log(const std::string& text) const {
     if (m_log) m_log("bootloader: " + text);
 }
 
+// The pacing clock: the caller's microseconds, or the platform's milliseconds carried on
+// into a count that never wraps.
+uint64_t CBootloaderSim::NowUs() const {
+    if (m_options.clockUs) return m_options.clockUs();
+    const uint32_t now = plat::GetTickCount();
+    m_nTickUs += uint64_t(plat::TicksSince(now, m_nLastTick)) * 1000;
+    m_nLastTick = now;
+    return m_nTickUs;
+}
+
 void CBootloaderSim::OnReceived(const uint8_t* data, size_t count) {
     m_stats.bytesReceived += count;
     if (!m_options.pace) {
         for (size_t i = 0; i < count; ++i) Take(data[i]);
         return;
     }
-    // Each byte takes 1/11,520 s on the wire; bytes queue behind each other.
-    const uint32_t now = plat::GetTickCount();
-    if (int32_t(now - m_nWireFreeAt) > 0) {
-        m_nWireFreeAt = now;
-        m_nWireRest = 0;
-    }
+    // Each byte takes 1/11,520 s on the wire; bytes queue behind each other, and a byte is
+    // there once its last bit is.
+    const uint64_t nowUnits = NowUs() * kWireBytesPerSecond / 1000000;
+    m_nInFreeUnits = std::max(m_nInFreeUnits, nowUnits);
     for (size_t i = 0; i < count; ++i) {
-        m_nWireRest += 1000;
-        m_nWireFreeAt += m_nWireRest / kWireBytesPerSecond;
-        m_nWireRest %= kWireBytesPerSecond;
-        // A byte is there once its last bit is: round the arrival up to the next millisecond.
-        m_arrivals.push_back({data[i], m_nWireFreeAt + (m_nWireRest > 0 ? 1u : 0u)});
+        ++m_nInFreeUnits;
+        m_arrivals.push_back({data[i], (m_nInFreeUnits * 1000000 + kWireBytesPerSecond - 1) /
+                                           kWireBytesPerSecond});
     }
     Tick();
 }
 
 void CBootloaderSim::Tick() {
-    const uint32_t now = plat::GetTickCount();
-    while (!m_arrivals.empty() && plat::TickReached(now, m_arrivals.front().at)) {
+    const uint64_t now = NowUs();
+    while (!m_arrivals.empty() && m_arrivals.front().atUs <= now) {
         const uint8_t b = m_arrivals.front().byte;
         m_arrivals.pop_front();
         Take(b);
     }
+    while (!m_outgoing.empty() && m_outgoing.front().atUs <= NowUs()) {
+        m_output.SendRaw(std::move(m_outgoing.front().bytes), plat::GetTickCount());
+        m_outgoing.pop_front();
+    }
+}
+
+uint64_t CBootloaderSim::NextWakeInUs() const {
+    uint64_t at = UINT64_MAX;
+    if (!m_arrivals.empty()) at = m_arrivals.front().atUs;
+    if (!m_outgoing.empty()) at = std::min(at, m_outgoing.front().atUs);
+    if (at == UINT64_MAX) return at;
+    const uint64_t now = NowUs();
+    return at <= now ? 0 : at - now;
 }
 
 uint32_t CBootloaderSim::NextWakeIn() const {
-    if (m_arrivals.empty()) return UINT32_MAX;
-    const uint32_t now = plat::GetTickCount();
-    const uint32_t at = m_arrivals.front().at;
-    return plat::TickReached(now, at) ? 0 : at - now;
+    const uint64_t us = NextWakeInUs();
+    if (us == UINT64_MAX) return UINT32_MAX;
+    return uint32_t(std::min<uint64_t>((us + 999) / 1000, UINT32_MAX - 1));
 }
 
 void CBootloaderSim::Take(uint8_t b) {
@@ -151,19 +170,19 @@ void CBootloaderSim::OnFrame(const std::vector<uint8_t>& body) {
     switch (command) {
         case 1:
             if (!m_options.answerBootInfo) return;
-            Answer(1, {1, m_options.major, m_options.minor}, now);
+            Answer(1, {1, m_options.major, m_options.minor}, 0);
             break;
         case 2:
             m_pages.clear();
             Log("flash erased");
-            Answer(2, {2}, now + m_options.eraseMs);
+            Answer(2, {2}, m_options.eraseMs);
             break;
         case 3:
             if (!Program(payload)) {
                 Log("program frame with a bad record ignored");
                 return;
             }
-            Answer(3, {3}, now);
+            Answer(3, {3}, 0);
             if (m_options.busyEvery > 0 && m_stats.requests[3] % uint64_t(m_options.busyEvery) == 0) {
                 m_bBusy = true;
                 m_nBusyUntil = now + m_options.busyMs;
@@ -179,7 +198,7 @@ void CBootloaderSim::OnFrame(const std::vector<uint8_t>& body) {
             if (m_options.wrongCrc) crc = uint16_t(crc ^ 0x5A5A);
             Log("CRC of " + std::to_string(length) + " bytes: " + Hex2(uint8_t(crc >> 8)) +
                 Hex2(uint8_t(crc)));
-            Answer(4, {4, uint8_t(crc), uint8_t(crc >> 8)}, now);
+            Answer(4, {4, uint8_t(crc), uint8_t(crc >> 8)}, 0);
             break;
         }
         case 5:
@@ -192,7 +211,7 @@ void CBootloaderSim::OnFrame(const std::vector<uint8_t>& body) {
     }
 }
 
-void CBootloaderSim::Answer(uint8_t command, std::vector<uint8_t> body, uint32_t dueAt) {
+void CBootloaderSim::Answer(uint8_t command, std::vector<uint8_t> body, uint32_t delayMs) {
     const uint64_t nth = m_stats.requests[command];
     if (FaultFor(command, nth, AnswerFaultKind::kDrop)) {
         Log("answer " + std::to_string(command) + " #" + std::to_string(nth) + " dropped");
@@ -208,17 +227,25 @@ void CBootloaderSim::Answer(uint8_t command, std::vector<uint8_t> body, uint32_t
         wire.push_back(b);
     }
     wire.push_back(kEot);
-    if (const AnswerFault* late = FaultFor(command, nth, AnswerFaultKind::kLate)) dueAt += late->delayMs;
-    // The wire output paces what follows an answer; the answer itself reaches the head unit
-    // only once the wire carried its last byte.
-    if (m_options.pace)
-        dueAt += uint32_t((uint64_t(wire.size()) * 1000 + kWireBytesPerSecond - 1) / kWireBytesPerSecond);
+    if (const AnswerFault* late = FaultFor(command, nth, AnswerFaultKind::kLate))
+        delayMs += late->delayMs;
     if (FaultFor(command, nth, AnswerFaultKind::kDuplicate)) {
         const Bytes twin = wire;
         wire.insert(wire.end(), twin.begin(), twin.end());
     }
     m_stats.bytesAnswered += wire.size();
-    m_output.SendRaw(std::move(wire), dueAt);
+    // The answer reaches the head unit once the wire carried its last byte: it is held here
+    // for that long (after any answer still on the wire) and then written at once.
+    uint64_t atUs = NowUs() + uint64_t(delayMs) * 1000;
+    if (m_options.pace) {
+        atUs = std::max(atUs, m_nOutFreeUs) +
+               (uint64_t(wire.size()) * 1000000 + kWireBytesPerSecond - 1) / kWireBytesPerSecond;
+        m_nOutFreeUs = atUs;
+    }
+    if (m_outgoing.empty() && atUs <= NowUs())
+        m_output.SendRaw(std::move(wire), plat::GetTickCount());
+    else
+        m_outgoing.push_back({std::move(wire), atUs});
 }
 
 // Applies every record of the frame; false (nothing applied after the bad one) for a record

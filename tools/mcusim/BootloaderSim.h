@@ -50,7 +50,10 @@ struct BootloaderOptions {
     uint32_t eraseMs = 0;
     int busyEvery = 0;  // every Nth program frame makes the device busy for busyMs
     uint32_t busyMs = 0;
-    bool pace = false;  // requests take the wire's time to arrive
+    bool pace = false;  // requests and answers take the wire's time
+    // Microseconds for the pacing (a finer clock than the platform's milliseconds); null: the
+    // platform clock.
+    std::function<uint64_t()> clockUs;
 };
 
 // Parses "CMD:N" (or "CMD:N:MS" for kLate) into `fault`; false when malformed.
@@ -78,6 +81,8 @@ public:
     // Takes the requests whose time has come (pacing).
     void Tick();
     uint32_t NextWakeIn() const;
+    // The same in microseconds (UINT64_MAX: nothing due).
+    uint64_t NextWakeInUs() const;
 
     // The flash: erased bytes read 0xFF.
     uint8_t FlashAt(uint32_t address) const;
@@ -90,11 +95,16 @@ public:
 private:
     struct Arrival {
         uint8_t byte;
-        uint32_t at;
+        uint64_t atUs;
     };
+    struct Outgoing {
+        Bytes bytes;
+        uint64_t atUs;
+    };
+    uint64_t NowUs() const;
     void Take(uint8_t b);
     void OnFrame(const std::vector<uint8_t>& body);
-    void Answer(uint8_t command, std::vector<uint8_t> body, uint32_t dueAt);
+    void Answer(uint8_t command, std::vector<uint8_t> body, uint32_t delayMs);
     bool Program(const std::vector<uint8_t>& body);
     uint16_t FlashCrc(uint32_t address, uint32_t length) const;
     const AnswerFault* FaultFor(int command, uint64_t nth, AnswerFaultKind kind) const;
@@ -104,9 +114,12 @@ private:
     CWireOutput& m_output;
     LogFn m_log;
     JumpFn m_jump;
-    std::deque<Arrival> m_arrivals;  // paced bytes not yet on the MCU's side of the wire
-    uint32_t m_nWireFreeAt = 0;
-    uint32_t m_nWireRest = 0;
+    std::deque<Arrival> m_arrivals;   // paced bytes not yet on the MCU's side of the wire
+    std::deque<Outgoing> m_outgoing;  // answers not yet sent, in order
+    uint64_t m_nInFreeUnits = 0;      // the wire to the MCU is free from here, in 1/11,520 s
+    uint64_t m_nOutFreeUs = 0;        // the wire from the MCU is free from here
+    mutable uint32_t m_nLastTick = 0;
+    mutable uint64_t m_nTickUs = 0;
     std::vector<uint8_t> m_body;
     bool m_bInFrame = false;
     bool m_bEscape = false;
