@@ -225,12 +225,16 @@ struct LineFault {
     uint32_t busyMs;
 };
 using K = mcusim::AnswerFaultKind;
+// Several faults share one installation (on frames far enough apart), to keep the runs few.
 const LineFault kLineFaults[] = {
-    {"program answer dropped", {{K::kDrop, 3, 4, 0}}, 0, 0},
-    {"program answer corrupted", {{K::kCorrupt, 3, 4, 0}}, 0, 0},
-    {"program answer twice", {{K::kDuplicate, 3, 4, 0}, {K::kDuplicate, 3, 9, 0}}, 0, 0},
-    {"program answer late, after the resend", {{K::kLate, 3, 4, 700}}, 0, 0},
-    {"erase answer twice", {{K::kDuplicate, 2, 1, 0}}, 0, 0},
+    {"answers lost or damaged",
+     {{K::kDrop, 3, 4, 0}, {K::kCorrupt, 3, 8, 0}, {K::kDrop, 1, 1, 0}},
+     0,
+     0},
+    {"answers twice or late",
+     {{K::kDuplicate, 2, 1, 0}, {K::kDuplicate, 3, 3, 0}, {K::kLate, 3, 7, 700}},
+     0,
+     0},
     {"device busy after every fifth frame", {}, 5, 30},
 };
 
