@@ -1,11 +1,11 @@
 #include "app/TripUpdateHost.h"
 
+#include <string>
+
 #include "app/TripDlg.h"
 #include "mcu/McuCommands.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
-
-#include <string>
 
 using namespace plat;
 

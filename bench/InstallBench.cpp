@@ -70,7 +70,8 @@ private:
             const uint32_t now = plat::GetTickCount();
             if (!m_output.Flush(now, write)) break;
             // Waits to the microsecond: the bootloader paces its wire that finely.
-            uint64_t waitUs = uint64_t(std::min({5u, m_sim.NextWakeIn(), m_output.NextDueIn(now)})) * 1000;
+            uint64_t waitUs =
+                uint64_t(std::min({5u, m_sim.NextWakeIn(), m_output.NextDueIn(now)})) * 1000;
             if (m_sim.Bootloader()) waitUs = std::min(waitUs, m_sim.Bootloader()->NextWakeInUs());
             lock.unlock();
             pollfd p{m_line.Fd(), POLLIN, 0};
@@ -138,9 +139,9 @@ Result Install(bool paced, int nImage, int nPort) {
     options.bootloader.major = 2, options.bootloader.minor = 5;
     options.bootloader.pace = paced;
     options.bootloader.clockUs = [] {
-        return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
-                            Clock::now().time_since_epoch())
-                            .count());
+        return uint64_t(
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch())
+                .count());
     };
     mcusim::FaultOptions faults;
     faults.pace = paced;
@@ -169,10 +170,12 @@ Result Install(bool paced, int nImage, int nPort) {
     link.BuildCommand(firmware::kBootProgram, 3, 500);
     if (!WaitFor(window, firmware::kBootProgrammed)) return Fail("programming failed"), r;
     r.verified = link.BuildCommand(firmware::kBootReadCrc, 3, 5000) == 1;
-    if (r.verified && !WaitFor(window, firmware::kBootCrcAnswer)) return Fail("CRC not answered"), r;
+    if (r.verified && !WaitFor(window, firmware::kBootCrcAnswer))
+        return Fail("CRC not answered"), r;
     const uint32_t nJumps = link.JumpsWritten();
     link.BuildCommand(firmware::kBootJump, 2, 10);
-    while (link.JumpsWritten() == nJumps) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    while (link.JumpsWritten() == nJumps)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the jump reaches the MCU
     const mcusim::BootStats after = sim.Stats();
@@ -190,9 +193,10 @@ Result Install(bool paced, int nImage, int nPort) {
 }
 
 void Print(const char* what, const Result& r) {
-    std::printf("%-28s install %8.3f s  wire %8.3f s  %7.4f x wire  %+7.3f ms a frame over the wire\n",
-                what, r.seconds, r.Wire(), r.seconds / r.Wire(),
-                1000.0 * (r.seconds - r.Wire()) / double(r.frames ? r.frames : 1));
+    std::printf(
+        "%-28s install %8.3f s  wire %8.3f s  %7.4f x wire  %+7.3f ms a frame over the wire\n",
+        what, r.seconds, r.Wire(), r.seconds / r.Wire(),
+        1000.0 * (r.seconds - r.Wire()) / double(r.frames ? r.frames : 1));
 }
 
 }  // namespace
@@ -200,8 +204,10 @@ void Print(const char* what, const Result& r) {
 int main(int argc, char** argv) {
     int nImage = 173;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--image") == 0 && i + 1 < argc) nImage = std::atoi(argv[++i]);
-        else return std::fprintf(stderr, "usage: InstallBench [--image ID]\n"), 2;
+        if (std::strcmp(argv[i], "--image") == 0 && i + 1 < argc)
+            nImage = std::atoi(argv[++i]);
+        else
+            return std::fprintf(stderr, "usage: InstallBench [--image ID]\n"), 2;
     }
     char root[] = "/tmp/trip-install-bench.XXXXXX";
     if (!mkdtemp(root)) return Fail("no temporary folder");

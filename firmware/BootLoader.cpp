@@ -176,8 +176,7 @@ size_t CBootLoader::AppendRecords(uint8_t* pPayload, size_t capacity) {
             }
             std::copy(pAt, pAt + nRecord, m_address);
             m_nAddressSize = nRecord;
-        } else if (i == 0 && m_nAddressSize > 0 &&
-                   record.Type() == uint8_t(HexRecordType::Data)) {
+        } else if (i == 0 && m_nAddressSize > 0 && record.Type() == uint8_t(HexRecordType::Data)) {
             // Move the data record behind the address record in force.
             std::copy_backward(pAt, pAt + nRecord, pAt + m_nAddressSize + nRecord);
             std::copy(m_address, m_address + m_nAddressSize, pAt);

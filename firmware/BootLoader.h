@@ -187,7 +187,7 @@ private:
     uint8_t m_nHoldCommand = 0;
     uint32_t m_nHoldUntil = 0;
     uint32_t m_nLastReadWait = 0;  // link thread only
-    std::mutex m_txLock;  // building, sending and the image
+    std::mutex m_txLock;           // building, sending and the image
 };
 
 }  // namespace firmware

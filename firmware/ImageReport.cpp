@@ -58,7 +58,8 @@ ImageReport CheckImage(std::string_view name, std::string_view text) {
         return report;
     }
     std::string why = ImageFaultText(scan.Fault());
-    if (scan.Fault() == ImageFault::BadLine) why += std::string(": ") + HexErrorText(scan.LineError());
+    if (scan.Fault() == ImageFault::BadLine)
+        why += std::string(": ") + HexErrorText(scan.LineError());
     out += Format("fault: line %" PRIu32 ": %s\n", scan.FaultLine(), why.c_str());
     out += "result: refused\n";
     return report;

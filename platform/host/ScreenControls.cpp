@@ -129,16 +129,20 @@ void DrawMessageBox(Surface& out, const MessageBoxRecord& box) {
     const Rect size = ToScreen(kBoxDlu, {0, 0, 0, 0});
     const int width = size.Width(), height = size.Height() + kCaptionHeight;
     const Rect owner = box.owner ? GetWindowRect(box.owner) : Rect{0, 0, out.Width(), out.Height()};
-    const int left = std::clamp(owner.left + (owner.Width() - width) / 2, 0, std::max(0, out.Width() - width));
-    const int top = std::clamp(owner.top + (owner.Height() - height) / 2, 0, std::max(0, out.Height() - height));
+    const int left =
+        std::clamp(owner.left + (owner.Width() - width) / 2, 0, std::max(0, out.Width() - width));
+    const int top = std::clamp(owner.top + (owner.Height() - height) / 2, 0,
+                               std::max(0, out.Height() - height));
     const Rect frame{left, top, left + width, top + height};
     out.FillRect(frame, kFace);
     Frame(out, frame, kLight, kDark);
     const Rect caption{left + 2, top + 2, frame.right - 2, top + kCaptionHeight};
     out.FillRect(caption, kCaption);
-    DrawText(out, ControlFont(), box.caption, Inset(caption, 2), DT_LEFT | DT_VCENTER | DT_SINGLELINE, kLight);
+    DrawText(out, ControlFont(), box.caption, Inset(caption, 2),
+             DT_LEFT | DT_VCENTER | DT_SINGLELINE, kLight);
     const Rect client{left, top + kCaptionHeight, frame.right, frame.bottom};
-    DrawText(out, ControlFont(), box.text, ToScreen(kBoxTextDlu, client), DT_LEFT | DT_WORDBREAK, kText);
+    DrawText(out, ControlFont(), box.text, ToScreen(kBoxTextDlu, client), DT_LEFT | DT_WORDBREAK,
+             kText);
     const Control ok({IDOK, ControlKind::Button, u"확인", kBoxButtonDlu, true});
     DrawButton(out, ok, ToScreen(kBoxButtonDlu, client));
 }

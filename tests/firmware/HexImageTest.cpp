@@ -67,8 +67,8 @@ struct RefusedCase {
     uint32_t nLine;
 };
 const RefusedCase kRefused[] = {
-    {"bad checksum", Linear(0x1D00) + ":0361800001020300\r\n" + kEnd,
-     firmware::ImageFault::BadLine, firmware::HexError::BadChecksum, 2},
+    {"bad checksum", Linear(0x1D00) + ":0361800001020300\r\n" + kEnd, firmware::ImageFault::BadLine,
+     firmware::HexError::BadChecksum, 2},
     {"bad digit", Linear(0x1D00) + ":03618000010G0316\r\n" + kEnd, firmware::ImageFault::BadLine,
      firmware::HexError::BadDigit, 2},
     {"blank line inside", Linear(0x1D00) + "\r\n" + Rec(0, 0x6190, {9}) + kEnd,

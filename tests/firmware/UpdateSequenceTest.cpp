@@ -235,9 +235,8 @@ TEST_F(UpdateSequenceTest, StartSavesResetStopsTheReaderThenStartsTheLink) {
     const uint32_t nStart = clock.TickCount();
     sequence.StartFirmwareUpdate();
     const std::vector<std::string> expected = {
-        "SaveConfig reset=0",     "LoadImage 89.hex 174", "EnterBootloader",
-        "StopReader",             "StopBootLink",         "StartBootLink active=1",
-        "Build 1 10x500",         "StartTimer 26 1000",
+        "SaveConfig reset=0", "LoadImage 89.hex 174",   "EnterBootloader", "StopReader",
+        "StopBootLink",       "StartBootLink active=1", "Build 1 10x500",  "StartTimer 26 1000",
     };
     EXPECT_EQ(host.calls, expected);
     EXPECT_EQ(host.nBootStage, 0);

@@ -239,8 +239,8 @@ TEST_F(ScreenTest, AMessageBoxNobodyWaitedForStaysOnTheScreen) {
             changed += At(screen, x, y) != before.PixelAt(x, y);
             ink += (At(screen, x, y) & 0xFF) < 0x40 && (At(screen, x, y) & 0xFF00) < 0x4000;
         }
-    EXPECT_GT(changed, 20000);   // the box's face, centred over the owner
-    EXPECT_GT(ink, 50);          // its text
+    EXPECT_GT(changed, 20000);  // the box's face, centred over the owner
+    EXPECT_GT(ink, 50);         // its text
     EXPECT_EQ(At(screen, 160, 300), At(screen, 440, 300));  // one face colour
     EXPECT_EQ(At(screen, 20, 20), before.PixelAt(20, 20));  // nothing outside it moved
     owner.Destroy();

@@ -44,7 +44,9 @@ Flash ImageBytes(const std::string& text) {
         const std::string line = text.substr(at, end - at);
         at = end + 1;
         if (line.size() < 11 || line[0] != ':') continue;
-        auto byte = [&](size_t i) { return uint8_t(std::stoul(line.substr(1 + 2 * i, 2), nullptr, 16)); };
+        auto byte = [&](size_t i) {
+            return uint8_t(std::stoul(line.substr(1 + 2 * i, 2), nullptr, 16));
+        };
         const uint8_t n = byte(0), type = byte(3);
         const uint32_t offset = uint32_t(byte(1) << 8 | byte(2));
         if (type == 0)
@@ -80,10 +82,12 @@ std::string FlashDiff(const Flash& image, const Flash& flash) {
 std::string SmallMipsImage() {
     std::string text = testsupport::HexLine(4, 0, {0x1D, 0x00});
     for (int i = 0; i < 60; ++i)
-        text += testsupport::HexLine(0, uint16_t(0xFD00 + i * 16), std::vector<uint8_t>(16, uint8_t(i)));
+        text += testsupport::HexLine(0, uint16_t(0xFD00 + i * 16),
+                                     std::vector<uint8_t>(16, uint8_t(i)));
     text += testsupport::HexLine(4, 0, {0x1D, 0x01});
     for (int i = 0; i < 40; ++i)
-        text += testsupport::HexLine(0, uint16_t(i * 16), std::vector<uint8_t>(16, uint8_t(0x80 + i)));
+        text +=
+            testsupport::HexLine(0, uint16_t(i * 16), std::vector<uint8_t>(16, uint8_t(0x80 + i)));
     text += testsupport::HexLine(4, 0, {0x1F, 0xC0});
     for (int i = 0; i < 5; ++i)
         text += testsupport::HexLine(0, uint16_t(i * 16), std::vector<uint8_t>(16, 0x55));
@@ -124,10 +128,10 @@ protected:
         ASSERT_TRUE(m_sim->Start());
         plat::SetSerialOverride(kPort, m_sim->Path());
         if (!setup.placedImage.empty()) m_root.WriteHostFile("Trip/88.hex", setup.placedImage);
-        m_root.WriteHostFile("Trip/Q9info.txt",
-                             "CAR_TYPE=" + std::to_string(setup.carType) + "\nPORT=" +
-                                 std::to_string(kPort) + "\nRESET=0\nTIMER_TYPE=0\nMCU_TYPE=" +
-                                 std::to_string(setup.mcuType) + "\n");
+        m_root.WriteHostFile(
+            "Trip/Q9info.txt",
+            "CAR_TYPE=" + std::to_string(setup.carType) + "\nPORT=" + std::to_string(kPort) +
+                "\nRESET=0\nTIMER_TYPE=0\nMCU_TYPE=" + std::to_string(setup.mcuType) + "\n");
         plat::ClearMessageBoxes();
         m_dlg = std::make_unique<CTripDlg>();
         ASSERT_TRUE(m_dlg->CreateModeless(plat::Hwnd{}));
@@ -314,7 +318,8 @@ TEST_F(FirmwareInstallTest, ImageDamagedInTheBootloaderSendsTheMcuBack) {
     setup.appVersion = 99;  // the old application, back after the jump
     setup.newVersion = -1;
     Start(setup);
-    ASSERT_TRUE(PumpUntil([&] { return m_sim->With([](auto& sim, auto&) { return sim.InBootloader(); }); }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return m_sim->With([](auto& sim, auto&) { return sim.InBootloader(); }); }));
     m_root.WriteHostFile("Trip/88.hex", setup.placedImage.substr(0, 200));
     ASSERT_TRUE(PumpUntil([&] { return FailureShown(); }));
     EXPECT_EQ(BootStats().requests[2], 0u);

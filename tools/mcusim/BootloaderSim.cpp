@@ -1,8 +1,8 @@
 #include "mcusim/BootloaderSim.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 
 #include "platform/Clock.h"
 
@@ -23,7 +23,8 @@ std::string Hex2(uint8_t b) {
 
 std::string HexRecordLine(uint8_t type, uint16_t address, const uint8_t* data, size_t n) {
     uint8_t sum = uint8_t(n + (address >> 8) + address + type);
-    std::string line = ":" + Hex2(uint8_t(n)) + Hex2(uint8_t(address >> 8)) + Hex2(uint8_t(address)) + Hex2(type);
+    std::string line =
+        ":" + Hex2(uint8_t(n)) + Hex2(uint8_t(address >> 8)) + Hex2(uint8_t(address)) + Hex2(type);
     for (size_t i = 0; i < n; ++i) {
         line += Hex2(data[i]);
         sum = uint8_t(sum + data[i]);
@@ -89,8 +90,8 @@ void CBootloaderSim::OnReceived(const uint8_t* data, size_t count) {
     m_nInFreeUnits = std::max(m_nInFreeUnits, nowUnits);
     for (size_t i = 0; i < count; ++i) {
         ++m_nInFreeUnits;
-        m_arrivals.push_back({data[i], (m_nInFreeUnits * 1000000 + kWireBytesPerSecond - 1) /
-                                           kWireBytesPerSecond});
+        m_arrivals.push_back(
+            {data[i], (m_nInFreeUnits * 1000000 + kWireBytesPerSecond - 1) / kWireBytesPerSecond});
     }
     Tick();
 }
@@ -150,9 +151,8 @@ const AnswerFault* CBootloaderSim::FaultFor(int command, uint64_t nth, AnswerFau
 }
 
 void CBootloaderSim::OnFrame(const std::vector<uint8_t>& body) {
-    if (body.size() < 3 ||
-        BootCrc(body.data(), body.size() - 2) !=
-            uint16_t(body[body.size() - 2] | (body[body.size() - 1] << 8))) {
+    if (body.size() < 3 || BootCrc(body.data(), body.size() - 2) !=
+                               uint16_t(body[body.size() - 2] | (body[body.size() - 1] << 8))) {
         ++m_stats.badFrames;
         Log("request with a bad CRC ignored");
         return;
@@ -183,7 +183,8 @@ void CBootloaderSim::OnFrame(const std::vector<uint8_t>& body) {
                 return;
             }
             Answer(3, {3}, 0);
-            if (m_options.busyEvery > 0 && m_stats.requests[3] % uint64_t(m_options.busyEvery) == 0) {
+            if (m_options.busyEvery > 0 &&
+                m_stats.requests[3] % uint64_t(m_options.busyEvery) == 0) {
                 m_bBusy = true;
                 m_nBusyUntil = now + m_options.busyMs;
             }

@@ -35,8 +35,8 @@ enum class AnswerFaultKind { kDrop, kCorrupt, kLate, kDuplicate };
 
 struct AnswerFault {
     AnswerFaultKind kind = AnswerFaultKind::kDrop;
-    int command = 0;      // 1-4
-    int nth = 0;          // the Nth request of that command, from 1
+    int command = 0;       // 1-4
+    int nth = 0;           // the Nth request of that command, from 1
     uint32_t delayMs = 0;  // kLate
 };
 

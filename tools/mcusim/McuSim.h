@@ -25,10 +25,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-
-#include <memory>
 
 #include "mcusim/BootloaderSim.h"
 #include "mcusim/CommandDecoder.h"
