@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -241,6 +242,10 @@ const LineFault kLineFaults[] = {
      0},
     {"device busy after every fifth frame", {}, 5, 30},
 };
+
+void PrintTo(const LineFault& fault, std::ostream* os) {
+    *os << fault.pszName;
+}
 
 class FirmwareLineFaultTest : public FirmwareInstallTest,
                               public testing::WithParamInterface<LineFault> {};
