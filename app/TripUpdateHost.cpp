@@ -91,9 +91,10 @@ bool CTripUpdateHost::RecheckImage(WString& why) {
 // The line and the fault, for the status dialog.
 WString CTripUpdateHost::ImageFault() {
     const firmware::CHexScan& scan = m_dlg.m_bootLoader.Image().Scan();
-    std::string why = firmware::ImageFaultText(scan.Fault());
-    if (scan.Fault() == firmware::ImageFault::BadLine)
-        why += std::string(": ") + firmware::HexErrorText(scan.LineError());
+    // For a damaged line its fault says enough.
+    std::string why = scan.Fault() == firmware::ImageFault::BadLine
+                          ? firmware::HexErrorText(scan.LineError())
+                          : firmware::ImageFaultText(scan.Fault());
     if (scan.FaultLine() > 0) why = "line " + std::to_string(scan.FaultLine()) + ": " + why;
     return FromUtf8(why);
 }

@@ -56,8 +56,7 @@ constexpr plat::WStringView kWhyCrcNoAnswer = u"MCU가 CRC 확인에 응답하�
 constexpr plat::WStringView kWhyJump = u"MCU를 다시 시작하지 못했습니다.";
 
 plat::WString FailureText(plat::WStringView why) {
-    return plat::WString(u"펌웨어를 설치하지 못했습니다.\n") + plat::WString(why) +
-           u"\n재부팅해 주십시오.";
+    return plat::WString(u"펌웨어를 설치하지 못했습니다.\n") + plat::WString(why);
 }
 
 }  // namespace
