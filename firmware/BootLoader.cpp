@@ -45,6 +45,7 @@ CBootLoader::CBootLoader(IBootPort& port) : m_port(port) {}
 
 CBootLoader::~CBootLoader() {
     m_bStopRequested = true;
+    m_armed.Set();
     if (m_pThread) m_pThread->Join();
 }
 
@@ -64,13 +65,16 @@ bool CBootLoader::Start(plat::Hwnd hWndNotify) {
 }
 
 void CBootLoader::Stop() {
-    if (m_pThread) m_bStopRequested = true;
+    if (!m_pThread) return;
+    m_bStopRequested = true;
+    m_armed.Set();
 }
 
 void CBootLoader::ThreadBody() {
     // No pause between passes: the read in ReceiveTask is the wait. A port that fails at once
     // (a vanished adapter) gets a 1 ms pause instead, so the loop never spins.
     while (!m_bStopRequested) {
+        if (IsIdle()) m_armed.Wait(kMaxReadWaitMs);
         const uint32_t nBefore = plat::GetTickCount();
         const int nRead = ReceiveTask();
         if (nRead == 0 && m_nLastReadWait > 0 && plat::GetTickCount() == nBefore) plat::Sleep(1);
@@ -86,11 +90,16 @@ uint32_t CBootLoader::ReadWaitMs() {
     if (m_bHolding && m_nTxState == 0 && m_nRetriesLeft > 0 && m_nCommand == m_nHoldCommand)
         nDue = m_nHoldUntil;
     else if (m_nTxState == 0)
-        return m_nRetriesLeft > 0 ? 0 : kIdleReadWaitMs;
+        return 0;  // armed: at once; idle: the thread waited for a frame already
     else
         nDue = m_nDeadline + 1;
     if (plat::TickReached(nNow, nDue)) return 0;
     return std::min(nDue - nNow, kMaxReadWaitMs);
+}
+
+bool CBootLoader::IsIdle() {
+    std::lock_guard<std::mutex> lock(m_txLock);
+    return m_nTxState == 0 && m_nRetriesLeft == 0;
 }
 
 bool CBootLoader::RecheckImage() {
@@ -141,6 +150,7 @@ int CBootLoader::BuildLocked(uint8_t nCommand, uint16_t nAttempts, uint16_t nTim
     m_nRetriesLeft = nAttempts;
     m_nRetries = nAttempts;
     m_nTimeoutMs = nTimeoutMs;
+    m_armed.Set();
     return 1;
 }
 

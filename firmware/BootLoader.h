@@ -16,9 +16,9 @@
 // mistaken for it, go out at once).
 //
 // A command's failure is declared only once the deadline of its last attempt has passed.
-// The link thread waits in the port's read, for the time its next step is due at most, and
-// for only a few milliseconds while nothing is pending, so a frame armed by the window goes
-// out at once and answers are taken as they arrive.
+// The link thread waits in the port's read for the time its next step is due at most, and,
+// while nothing is pending, for a frame to be armed: a frame armed by the window goes out at
+// once, answers are taken as they arrive, and retries keep their spacing.
 //
 // Threads: the link thread (Start) does all port reading and writing; the window thread calls
 // Start, Stop, BuildCommand, GetProgress, LoadImage, CloseImage and GetImageCrc. Building and
@@ -84,9 +84,8 @@ public:
     // The jump command's attempts and time-out, whatever the caller asks.
     static constexpr uint16_t kJumpAttempts = 2;
     static constexpr uint16_t kJumpTimeoutMs = 10;
-    // Longest wait in one read, and the wait while nothing is pending.
+    // Longest wait in one read or, while nothing is pending, for a frame to be armed.
     static constexpr uint32_t kMaxReadWaitMs = 100;
-    static constexpr uint32_t kIdleReadWaitMs = 2;
 
     explicit CBootLoader(IBootPort& port);
     ~CBootLoader();
@@ -132,8 +131,11 @@ public:
     uint32_t StrayAnswers() const { return m_nStrayAnswers.load(); }
     // Jump frames written to the port since construction.
     uint32_t JumpsWritten() const { return m_nJumpsWritten.load(); }
-    // How long the next read may wait (the link thread's pacing).
+    // How long the next read may wait (the link thread's pacing); 0 while idle, when the
+    // thread waits for a frame to be armed instead.
     uint32_t ReadWaitMs();
+    // Nothing armed, nothing awaited.
+    bool IsIdle();
     CHexImage& Image() { return m_image; }
     // Checks the loaded image whole again (see CHexImage::Recheck).
     bool RecheckImage();
@@ -188,6 +190,7 @@ private:
     uint32_t m_nHoldUntil = 0;
     uint32_t m_nLastReadWait = 0;  // link thread only
     std::mutex m_txLock;           // building, sending and the image
+    plat::Event m_armed;           // set when a frame is armed or the thread is to stop
 };
 
 }  // namespace firmware

@@ -354,10 +354,13 @@ TEST_F(BootLoaderTest, AnswersNoCommandAwaitsAreCountedAndDropped) {
 }
 
 // The read waits only as long as the next step allows: at once for an armed frame, up to the
-// deadline while an answer is awaited (so a retry keeps its spacing), briefly when idle.
+// deadline while an answer is awaited (so a retry keeps its spacing); while idle the thread
+// waits for a frame to be armed instead.
 TEST_F(BootLoaderTest, TheReadWaitsNoLongerThanTheNextStep) {
-    EXPECT_EQ(m_link.ReadWaitMs(), CBootLoader::kIdleReadWaitMs);
+    EXPECT_TRUE(m_link.IsIdle());
+    EXPECT_EQ(m_link.ReadWaitMs(), 0u);
     ASSERT_EQ(m_link.BuildCommand(kBootReadInfo, 10, 500), 1);
+    EXPECT_FALSE(m_link.IsIdle());
     EXPECT_EQ(m_link.ReadWaitMs(), 0u);
     m_link.TransmitTask();
     EXPECT_EQ(m_link.ReadWaitMs(), CBootLoader::kMaxReadWaitMs);
