@@ -38,6 +38,7 @@ constexpr MessageEntry kMessageMap[] = {
     {kMsgBootResult, -1, &CTripDlg::OnBootResult},
     {WM_COMMAND, kIdBit, &CTripDlg::OnCommandBit},
     {WM_MOUSEMOVE, -1, &CTripDlg::OnTouchMove},
+    {WM_COPYDATA, -1, &CTripDlg::OnCopyData},
 };
 
 bool IsReaderRequest(UINT message) {
@@ -85,6 +86,7 @@ bool CTripDlg::OnInitDialog() {
     SetWindowText(GetSafeHwnd(), u"TRIP");
     ResetDisplayState();
     SetupSkin();
+    m_bStartupEnded = true;
     if (!m_bSkinLoaded) {
         MessageBox(GetSafeHwnd(), u"파일이 부족합니다. 다시 다운받아주세요", u"TRIP", MB_OK);
         OnCancel();  // the rest of the sequence still runs; the modal loop then ends

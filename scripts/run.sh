@@ -57,9 +57,12 @@ else
           --screenshot-dir "$work/shots" --screenshot-rate 1)
   echo "run: trip program on COM2 = $link, device root $device, headless; screenshots in $work/shots"
 fi
-build/default/app/trip "${screen[@]}" --device-root "$device" --runtime-dir "$work/run" \
+# On the default desktop, so that another trip command finds it without options of its own.
+build/default/app/trip "${screen[@]}" --device-root "$device" \
   --port-map "2=$link" --mirror-png "$work/mirror.png" ${TRIP_ARGS:-} &
 trip=$!
+echo "run: while it runs, build/default/app/trip --screenshot-request FILE.png writes its screen"
+echo "     and build/default/app/trip --mirror-png FILE.png its mirrored display"
 
 stop() {
   kill -INT "$trip" 2>/dev/null || true

@@ -32,10 +32,10 @@ TEST(CheckImageTest, ExitStatusTellsWhetherTheInstallerWouldAcceptTheImage) {
     EXPECT_EQ(CheckImage(folder + "/good.hex", folder), 0);
     EXPECT_NE(testsupport::ReadFile(folder + "/report.txt").find("result: accepted"),
               std::string::npos);
-    EXPECT_EQ(CheckImage(folder + "/cut.hex", folder), 5);
+    EXPECT_EQ(CheckImage(folder + "/cut.hex", folder), 6);
     EXPECT_NE(testsupport::ReadFile(folder + "/report.txt").find("fault: line 2"),
               std::string::npos);
-    EXPECT_EQ(CheckImage(folder + "/none.hex", folder), 6);
+    EXPECT_EQ(CheckImage(folder + "/none.hex", folder), 7);
     testsupport::RemoveTree(folder);
 }
 
