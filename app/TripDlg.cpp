@@ -224,7 +224,8 @@ LRESULT CTripDlg::OnDoubleTouch(WPARAM, LPARAM l) {
     return 0;
 }
 LRESULT CTripDlg::OnBootStatusText(WPARAM w, LPARAM l) {
-    m_update.OnBootStatus(w, reinterpret_cast<const uint8_t*>(l));
+    const firmware::BootPayload payload = firmware::BootPayload::Unpack(l);
+    m_update.OnBootStatus(w, payload.bytes);
     return 0;
 }
 LRESULT CTripDlg::OnBootResult(WPARAM w, LPARAM) {
@@ -254,7 +255,8 @@ void CTripDlg::OnReaderRequest(const ReaderRequest& request) {
             ApplySelectedCarType();
             break;
         case ReaderRequestKind::kCheckFirmware:
-            if (!CheckFirmwareVersion()) ApplySelectedCarType();
+            // After a failed update the car type waits for the firmware it needs.
+            if (!CheckFirmwareVersion() && !m_update.FirmwareMissing()) ApplySelectedCarType();
             m_vehicle.m_bFirmwareCheckPending = false;
             break;
         case ReaderRequestKind::kShowPipQuiet:

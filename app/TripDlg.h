@@ -118,6 +118,9 @@ public:
     void SaveConfig();
     void ApplySelectedCarType();
     bool CheckFirmwareVersion();  // true when it started a firmware update
+    // After an update that ended without installing: the reader and the port check again,
+    // the car type not applied.
+    void ResumeAfterFailedUpdate();
     void SendCommand(int32_t command, int32_t value);
     ui::PaintState PaintSnapshot() const;
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "app/TripApp.h"
 #include "app/TripIds.h"
 #include "app/TripOptions.h"
+#include "firmware/ImageReport.h"
 #include "headunit/Config.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
@@ -45,6 +48,10 @@ constexpr const char* kUsage =
     "  --screenshot-rate N    at most N a second (default 4, 1 to 100)\n"
     "  --screenshot-request FILE  ask the copy running on this desktop to write its screen\n"
     "                      to FILE as PNG, then end (exit status 0, or 4 when it did not)\n"
+    "  --check-image FILE  read the Intel HEX firmware image FILE as the installer reads it,\n"
+    "                      print its records, data ranges, read-CRC request and first fault,\n"
+    "                      then end (exit status 0 when the installer would accept it, 6 when\n"
+    "                      it would refuse it, 7 when FILE cannot be read)\n"
     "  -h, --help          show this help\n"
     "\n"
     "A start without DIR/Trip/Q9info.txt, or with RESET=0 in it, installs the MCU firmware\n"
@@ -53,7 +60,8 @@ constexpr const char* kUsage =
     "exit status: 0 after a normal end, 1 when another copy was running, 2 on bad options,\n"
     "3 when the host backend (or its screen) could not start, 4 when the running copy did\n"
     "not answer a request, 5 when the start-up ended because skin files are missing or\n"
-    "damaged (the car type's NAME_800.bin or NAME_1024.bin in DIR/Trip).\n";
+    "damaged (the car type's NAME_800.bin or NAME_1024.bin in DIR/Trip), 6 and 7 for\n"
+    "--check-image (above).\n";
 
 enum ExitCode : int {
     kExitOk = 0,
@@ -62,7 +70,21 @@ enum ExitCode : int {
     kExitHostFailed = 3,
     kExitRequestFailed = 4,
     kExitFilesMissing = 5,
+    kExitImageRefused = 6,
+    kExitImageUnreadable = 7,
 };
+
+int CheckImage(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!file.good() && !file.eof()) {
+        std::fprintf(stderr, "trip: cannot read %s\n", path);
+        return kExitImageUnreadable;
+    }
+    const firmware::ImageReport report = firmware::CheckImage(path, text);
+    std::fputs(report.text.c_str(), stdout);
+    return report.bAccepted ? kExitOk : kExitImageRefused;
+}
 
 bool ParsePortMap(const char* text) {
     const char* eq = std::strchr(text, '=');
@@ -145,6 +167,10 @@ int main(int argc, char** argv) {
             const char* v = value();
             if (!plat::ParseScreenOption(arg, v, screenOptions)) return Fail("bad value", argv[i]);
             bSizeGiven = bSizeGiven || arg == "--screen-size";
+        } else if (arg == "--check-image") {
+            const char* v = value();
+            if (!v) return Fail("--check-image needs a file", nullptr);
+            return CheckImage(v);
         } else if (arg == "--screenshot-request") {
             const char* v = value();
             if (!v) return Fail("--screenshot-request needs a file", nullptr);

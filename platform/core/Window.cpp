@@ -418,8 +418,8 @@ int MessageBox(Hwnd owner, WStringView text, WStringView caption, UINT) {
     bool interactive = false;
     {
         std::lock_guard lock(r.mutex);
-        r.boxes.push_back({WString(text), WString(caption)});
         interactive = r.interactive;
+        r.boxes.push_back({WString(text), WString(caption), owner, interactive});
     }
     TraceF("MessageBox [%s] %s", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
     return interactive ? RunMessageBoxDialog(owner, text, caption) : IDOK;

@@ -75,10 +75,12 @@ struct HostScreen::Impl {
     std::mutex pointerMutex;
     std::deque<PointerEvent> pointerEvents;
     uint32_t startTick = 0, lastCompose = 0;
+    size_t firstBox = 0;  // message boxes raised before the screen started are not its own
     bool composed = false, timedShotDone = false, started = false;
 
     bool Compose() {
         ComposeWindows(scratch, background);
+        DrawMessageBoxes(scratch, firstBox);
         const bool changed =
             !composed || std::memcmp(scratch.Pixels(), picture.Pixels(), picture.ByteSize()) != 0;
         std::swap(scratch, picture);
@@ -165,6 +167,7 @@ bool HostScreen::Start(const ScreenOptions& options) {
     if (g_bScreenStarted.exchange(true)) return false;
     s.options = options;
     s.thread = CurrentThreadId();
+    s.firstBox = MessageBoxes().size();
     s.background = BackgroundOf(options.width, options.height);
     s.picture.Create(options.width, options.height);
     s.scratch.Create(options.width, options.height);
