@@ -21,6 +21,22 @@ void BaseUnitsOf(const Font& font, int& baseX, int& baseY) {
 }
 }  // namespace
 
+const Font& SystemDialogFont() {
+    static const Font font = [] {
+        Font f;
+        f.Create(-((kSystemPoints * kDotsPerInch + 36) / 72), FW_NORMAL, kSystemFace);
+        return f;
+    }();
+    return font;
+}
+
+Rect DialogUnitsToPixels(const Rect& dlu, const Font& font) {
+    int baseX = 6, baseY = 13;
+    BaseUnitsOf(font, baseX, baseY);
+    return {dlu.left * baseX / 4, dlu.top * baseY / 8, dlu.right * baseX / 4,
+            dlu.bottom * baseY / 8};
+}
+
 int Control::AddString(WStringView item) {
     m_items.emplace_back(item);
     return int(m_items.size()) - 1;

@@ -117,7 +117,8 @@ constexpr int kCaptionHeight = 18;
 constexpr COLORREF kCaption = Rgb(10, 36, 106);
 
 void DrawMessageBox(Surface& out, const MessageBoxRecord& box) {
-    const Rect size = ToScreen(kBoxDlu, {0, 0, 0, 0});
+    const Font& font = SystemDialogFont();
+    const Rect size = DialogUnitsToPixels(kBoxDlu, font);
     const int width = size.Width(), height = size.Height() + kCaptionHeight;
     const Rect owner = box.owner ? GetWindowRect(box.owner) : Rect{0, 0, out.Width(), out.Height()};
     const int left =
@@ -129,13 +130,13 @@ void DrawMessageBox(Surface& out, const MessageBoxRecord& box) {
     Frame(out, frame, kLight, kDark);
     const Rect caption{left + 2, top + 2, frame.right - 2, top + kCaptionHeight};
     out.FillRect(caption, kCaption);
-    DrawText(out, ControlFont(), box.caption, Inset(caption, 2),
-             DT_LEFT | DT_VCENTER | DT_SINGLELINE, kLight);
+    DrawText(out, font, box.caption, Inset(caption, 2), DT_LEFT | DT_VCENTER | DT_SINGLELINE,
+             kLight);
     const Rect client{left, top + kCaptionHeight, frame.right, frame.bottom};
-    DrawText(out, ControlFont(), box.text, ToScreen(kBoxTextDlu, client), DT_LEFT | DT_WORDBREAK,
-             kText);
+    DrawText(out, font, box.text, ToScreen(DialogUnitsToPixels(kBoxTextDlu, font), client),
+             DT_LEFT | DT_WORDBREAK, kText);
     const Control ok({IDOK, ControlKind::Button, u"확인", kBoxButtonDlu, true});
-    DrawButton(out, ok, ToScreen(kBoxButtonDlu, client));
+    DrawButton(out, font, ok, ToScreen(DialogUnitsToPixels(kBoxButtonDlu, font), client));
 }
 
 }  // namespace

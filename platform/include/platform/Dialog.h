@@ -111,6 +111,11 @@ private:
     int m_nResult = 0;
 };
 
+// The font of a template that names none (the system's dialog font, 8 points), and a
+// rectangle in the dialog units of a font, in pixels.
+const Font& SystemDialogFont();
+Rect DialogUnitsToPixels(const Rect& dlu, const Font& font);
+
 // The interactive form of MessageBox: a modal dialog with the text and an OK button, centred
 // on the owner (or on an 800 by 480 screen). Runs a message loop until it is closed.
 int RunMessageBoxDialog(Hwnd owner, WStringView text, WStringView caption);
