@@ -38,3 +38,8 @@ if(TARGET SkinSetupBench AND TARGET trip_skingen)
     trip_ui trip_skingen benchmark::benchmark trip_warnings)
   target_include_directories(SkinSetupBench PRIVATE ${PROJECT_SOURCE_DIR})
 endif()
+
+# The firmware installation over a pty: the application's libraries and the simulated MCU.
+if(TARGET InstallBench AND TARGET trip_mcusim)
+  target_link_libraries(InstallBench PRIVATE trip_mcusim)
+endif()

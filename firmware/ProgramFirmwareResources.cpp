@@ -7,7 +7,7 @@
 namespace firmware {
 
 std::string_view FindFirmwareResource(int nResourceId) {
-    return plat::FindProgramResource(u"FIRMWARE", nResourceId);
+    return plat::FindResource(u"FIRMWARE", nResourceId);
 }
 
 }  // namespace firmware

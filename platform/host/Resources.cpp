@@ -1,10 +1,11 @@
-// Program resources on the host: a Linux program has no resource section.
-#include "platform/Resources.h"
+// Linked resources on the host: a Linux program has no resource section; its resources are
+// registered at start-up.
+#include "core/LinkedResources.h"
 
-namespace plat {
+namespace plat::detail {
 
-std::string_view FindProgramResource(WStringView, int) {
+std::string_view FindLinkedResource(WStringView, int) {
     return {};
 }
 
-}  // namespace plat
+}  // namespace plat::detail

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -47,7 +48,9 @@ const Surface& BackgroundOf(int w, int h) {
 }  // namespace
 
 // The screen's own hidden window: pointer events from the live window arrive here on the
-// window thread, and so do screenshot requests from other programs.
+// window thread, and so do screenshot requests from other programs. The pointer events wait
+// in an in-process queue; the window's message only says that there are some, so a message
+// of that number from another program finds nothing to deliver.
 class ScreenWindow : public Window {
 public:
     explicit ScreenWindow(HostScreen::Impl& screen) : m_screen(screen) {}
@@ -66,11 +69,19 @@ struct HostScreen::Impl {
     ShotFolder folder;
     LiveWindow live;
     UINT screenshotMessage = 0;
+    struct PointerEvent {
+        PointerAction action;
+        int x, y, clicks;
+    };
+    std::mutex pointerMutex;
+    std::deque<PointerEvent> pointerEvents;
     uint32_t startTick = 0, lastCompose = 0;
+    size_t firstBox = 0;  // message boxes raised before the screen started are not its own
     bool composed = false, timedShotDone = false, started = false;
 
     bool Compose() {
         ComposeWindows(scratch, background);
+        DrawMessageBoxes(scratch, firstBox);
         const bool changed =
             !composed || std::memcmp(scratch.Pixels(), picture.Pixels(), picture.ByteSize()) != 0;
         std::swap(scratch, picture);
@@ -116,6 +127,24 @@ struct HostScreen::Impl {
         return std::min(wait, folder.Flush(picture, now));
     }
 
+    // Any thread: queue a pointer event and wake the window thread.
+    bool QueuePointer(PointerAction action, int x, int y, int clicks) {
+        {
+            std::lock_guard lock(pointerMutex);
+            pointerEvents.push_back({action, x, y, clicks});
+        }
+        return PostMessage(window.GetSafeHwnd(), kMsgPointer, 0, 0);
+    }
+
+    void DeliverPointerEvents() {
+        std::deque<PointerEvent> events;
+        {
+            std::lock_guard lock(pointerMutex);
+            events.swap(pointerEvents);
+        }
+        for (const PointerEvent& e : events) router.Handle(e.action, e.x, e.y, e.clicks);
+    }
+
     LRESULT AnswerRequest(uint32_t pid) {
         const std::string path = TakeRequest(pid);
         return !path.empty() && WriteShot(path) ? 1 : 0;
@@ -124,10 +153,7 @@ struct HostScreen::Impl {
 
 LRESULT ScreenWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kMsgPointer) {
-        PointerAction action;
-        int clicks = 0;
-        UnpackPointer(wParam, action, clicks);
-        m_screen.router.Handle(action, LoWordSigned(lParam), HiWordSigned(lParam), clicks);
+        m_screen.DeliverPointerEvents();
         return 0;
     }
     if (m_screen.screenshotMessage && message == m_screen.screenshotMessage)
@@ -147,6 +173,7 @@ bool HostScreen::Start(const ScreenOptions& options) {
     if (g_bScreenStarted.exchange(true)) return false;
     s.options = options;
     s.thread = CurrentThreadId();
+    s.firstBox = MessageBoxes().size();
     s.background = BackgroundOf(options.width, options.height);
     s.picture.Create(options.width, options.height);
     s.scratch.Create(options.width, options.height);
@@ -161,9 +188,8 @@ bool HostScreen::Start(const ScreenOptions& options) {
     s.router.SetSelf(self);
     s.screenshotMessage = RegisterWindowMessage(kScreenshotMessage);
     if (options.live)
-        s.live.Start(options.width, options.height, [self](PointerAction a, int x, int y, int n) {
-            PostMessage(self, kMsgPointer, PackPointer(a, n), MakeLParam(x, y));
-        });
+        s.live.Start(options.width, options.height,
+                     [&s](PointerAction a, int x, int y, int n) { s.QueuePointer(a, x, y, n); });
     s.startTick = GetTickCount();
     s.composed = s.timedShotDone = false;
     s.started = true;
@@ -205,8 +231,7 @@ bool HostScreen::InjectPointer(PointerAction action, int x, int y, int clicks) {
     Impl& s = *m_pImpl;
     if (!s.started) return false;
     if (s.live.IsRunning()) return s.live.Inject(action, x, y, clicks);
-    return PostMessage(s.window.GetSafeHwnd(), kMsgPointer, PackPointer(action, clicks),
-                       MakeLParam(x, y));
+    return s.QueuePointer(action, x, y, clicks);
 }
 
 bool HostScreen::InjectClose() {

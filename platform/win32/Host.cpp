@@ -70,12 +70,7 @@ HostOptions DefaultHostOptions() {
 bool InitHost(const HostOptions& options) {
     g_options = options;
     ConfigureTrace({true, options.logFile});
-    if (!MakeFolder(options.deviceRoot)) {
-        TraceF("cannot create the device root %s", options.deviceRoot.c_str());
-        return false;
-    }
-    SetDeviceRoot(options.deviceRoot);
-    ReloadRegistry();
+    if (options.bDeviceRoot && !OpenDeviceRoot(options.deviceRoot)) return false;
     if (!MakeFolder(options.runtimeDir)) {
         TraceF("cannot create the runtime folder %s", options.runtimeDir.c_str());
         return false;
@@ -86,6 +81,16 @@ bool InitHost(const HostOptions& options) {
         return false;
     }
     ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+    return true;
+}
+
+bool OpenDeviceRoot(const std::string& hostFolder) {
+    if (!MakeFolder(hostFolder)) {
+        TraceF("cannot create the device root %s", hostFolder.c_str());
+        return false;
+    }
+    SetDeviceRoot(hostFolder);
+    ReloadRegistry();
     return true;
 }
 

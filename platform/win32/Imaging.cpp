@@ -1,6 +1,6 @@
-// Image decoding on Win32 through the system's imaging component (WIC): PNG and JPEG are
-// decoded by it and converted to 32-bit BGRA; uncompressed BMP keeps the portable decoder,
-// which checks the header the same way on both backends. PNG encoding goes through WIC too.
+// Image decoding on Win32 through the system's imaging component (WIC): PNG, JPEG and GIF are
+// decoded by it and converted to 32-bit BGRA; BMP keeps the portable decoder, which checks
+// the header the same way on both backends. PNG encoding goes through WIC too.
 #include "platform/Imaging.h"
 
 #include <cstring>
@@ -101,6 +101,8 @@ ImageFormat DetectImageFormat(const void* data, size_t size) {
     if (size >= sizeof kJpeg && std::memcmp(bytes, kJpeg, sizeof kJpeg) == 0)
         return ImageFormat::Jpeg;
     if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return ImageFormat::Bmp;
+    if (size >= 6 && (std::memcmp(bytes, "GIF87a", 6) == 0 || std::memcmp(bytes, "GIF89a", 6) == 0))
+        return ImageFormat::Gif;
     return ImageFormat::Unknown;
 }
 
@@ -111,6 +113,7 @@ bool DecodeImage(const void* data, size_t size, DecodedImage& out) {
     switch (DetectImageFormat(data, size)) {
         case ImageFormat::Png:
         case ImageFormat::Jpeg:
+        case ImageFormat::Gif:  // the first frame, at its own size
             ok = DecodeWithWic(bytes, size, out);
             break;
         case ImageFormat::Bmp:

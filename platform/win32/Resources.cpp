@@ -1,11 +1,10 @@
-// Program resources on Win32: the executable's own resource section.
-#include "platform/Resources.h"
-
+// Linked resources on Win32: the executable's own resource section.
+#include "core/LinkedResources.h"
 #include "win32/Wide.h"
 
-namespace plat {
+namespace plat::detail {
 
-std::string_view FindProgramResource(WStringView type, int id) {
+std::string_view FindLinkedResource(WStringView type, int id) {
     if (id <= 0 || id > 0xFFFF || type.empty()) return {};
     HMODULE module = ::GetModuleHandleW(nullptr);
     const std::wstring typeName = win32::Wide(type);
@@ -18,4 +17,4 @@ std::string_view FindProgramResource(WStringView type, int id) {
     return {static_cast<const char*>(bytes), size};
 }
 
-}  // namespace plat
+}  // namespace plat::detail
