@@ -1,6 +1,6 @@
-// Image decoding on Win32 through the system's imaging component (WIC): PNG, JPEG and GIF are
-// decoded by it and converted to 32-bit BGRA; BMP keeps the portable decoder, which checks
-// the header the same way on both backends. PNG encoding goes through WIC too.
+// Image decoding on Win32 through the system's imaging component (WIC): PNG, JPEG, BMP and GIF
+// are decoded by it and converted to 32-bit BGRA (a 32-bit BMP without an alpha mask is BGR to
+// WIC, so it comes out opaque). PNG encoding goes through WIC too.
 #include "platform/Imaging.h"
 
 #include <cstring>
@@ -113,11 +113,9 @@ bool DecodeImage(const void* data, size_t size, DecodedImage& out) {
     switch (DetectImageFormat(data, size)) {
         case ImageFormat::Png:
         case ImageFormat::Jpeg:
+        case ImageFormat::Bmp:
         case ImageFormat::Gif:  // the first frame, at its own size
             ok = DecodeWithWic(bytes, size, out);
-            break;
-        case ImageFormat::Bmp:
-            ok = detail::DecodeBmp(bytes, size, out);
             break;
         case ImageFormat::Unknown:
             break;
