@@ -28,6 +28,7 @@
 
 #undef CopyFile
 #undef CreateDirectory
+#undef DefWindowProc
 #undef DeleteFile
 #undef DispatchMessage
 #undef DrawText

@@ -1,0 +1,234 @@
+// The window system on real Win32 windows, under Wine (and Xvfb): the rules the platform API
+// promises must hold on the system's own windows too. Real timers and real threads, so the
+// waits are real and generous.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Surface.h"
+#include "platform/Window.h"
+#include "win32/Win32.h"
+
+namespace {
+
+using plat::Hwnd;
+using plat::LPARAM;
+using plat::LRESULT;
+using plat::UINT;
+using plat::WPARAM;
+
+constexpr UINT kNumbered = WM_APP + 1;
+constexpr UINT kAsk = WM_APP + 2;
+
+// Records what reaches it; paints its backing store one colour.
+class Probe : public plat::Window {
+public:
+    std::vector<plat::Msg> seen;
+    plat::COLORREF colour = plat::Rgb(200, 30, 40);
+    std::vector<uint8_t> copied;
+    uintptr_t copiedTag = 0;
+
+    bool Make(const char16_t* title, plat::Rect rect, Hwnd owner = {}, bool topMost = false) {
+        CreateParams p;
+        p.title = title;
+        p.rect = rect;
+        p.visible = true;
+        p.owner = owner;
+        p.topMost = topMost;
+        return Create(p);
+    }
+
+    LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+        switch (message) {
+            case WM_PAINT: {
+                plat::PaintStruct ps;
+                if (plat::Surface* s = plat::BeginPaint(GetSafeHwnd(), ps))
+                    s->FillRect(s->Bounds(), colour);
+                plat::EndPaint(GetSafeHwnd(), ps);
+                return 0;
+            }
+            case WM_COPYDATA: {
+                const auto* cds = reinterpret_cast<const plat::CopyDataStruct*>(l);
+                const auto* bytes = static_cast<const uint8_t*>(cds->lpData);
+                copied.assign(bytes, bytes + cds->cbData);
+                copiedTag = cds->dwData;
+                return 7;
+            }
+            case kAsk:
+                return LRESULT(w * 2);
+            default:
+                seen.push_back({GetSafeHwnd(), message, w, l});
+                return DefWindowProc(message, w, l);
+        }
+    }
+
+    int Count(UINT message) const {
+        int n = 0;
+        for (const plat::Msg& m : seen) n += m.message == message;
+        return n;
+    }
+};
+
+// Runs the calling thread's loop until `done` holds or `ms` of real time pass.
+template <typename F>
+bool PumpUntil(F done, uint32_t ms = 5000) {
+    const uint32_t start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start > ms) return false;
+        plat::PumpMessages();
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+TEST(Win32Windows, TimersWorkOnlyOnTheWindowsOwnThread) {
+    Probe w;
+    ASSERT_TRUE(w.Make(u"timer probe", {10, 10, 110, 60}));
+    const Hwnd h = w.GetSafeHwnd();
+
+    std::atomic<int> fromOther{-1}, killFromOther{-1};
+    std::thread other([&] {
+        fromOther = plat::SetTimer(h, 5, 10);
+        killFromOther = plat::KillTimer(h, 5);
+    });
+    other.join();
+    EXPECT_EQ(fromOther, 0) << "another thread set the window's timer";
+    EXPECT_EQ(killFromOther, 0);
+    EXPECT_FALSE(plat::IsTimerRunning(h, 5));
+
+    ASSERT_TRUE(plat::SetTimer(h, 5, 10));
+    EXPECT_TRUE(plat::IsTimerRunning(h, 5));
+    uint32_t due = 0;
+    EXPECT_TRUE(plat::NextTimerDue(due));
+    ASSERT_TRUE(PumpUntil([&] { return w.Count(WM_TIMER) >= 2; })) << "no timer messages";
+    for (const plat::Msg& m : w.seen) {
+        if (m.message != WM_TIMER) continue;
+        EXPECT_EQ(m.wParam, 5u);
+    }
+
+    // The other thread cannot stop it either; the owner can.
+    std::thread([&] { killFromOther = plat::KillTimer(h, 5); }).join();
+    EXPECT_EQ(killFromOther, 0);
+    EXPECT_TRUE(plat::IsTimerRunning(h, 5));
+    EXPECT_TRUE(plat::KillTimer(h, 5));
+    EXPECT_FALSE(plat::IsTimerRunning(h, 5));
+    EXPECT_FALSE(plat::KillTimer(h, 5)) << "a stopped timer stopped again";
+}
+
+TEST(Win32Windows, MessagesFromAnotherThreadArriveInOrderAndSendsReturnTheResult) {
+    Probe w;
+    ASSERT_TRUE(w.Make(u"order probe", {10, 10, 110, 60}));
+    const Hwnd h = w.GetSafeHwnd();
+    constexpr int kCount = 300;
+    std::atomic<LRESULT> answer{0};
+    std::atomic<bool> sent{false};
+    std::thread other([&] {
+        for (int i = 0; i < kCount; ++i) plat::PostMessage(h, kNumbered, WPARAM(i), LPARAM(-i));
+        // A send waits for the window's thread to handle it, after the posts ahead of it.
+        answer = plat::SendMessage(h, kAsk, 21, 0);
+        sent = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return sent.load(); }));
+    other.join();
+    EXPECT_EQ(answer, 42);
+    ASSERT_TRUE(PumpUntil([&] { return w.Count(kNumbered) == kCount; }));
+    int next = 0;
+    for (const plat::Msg& m : w.seen) {
+        if (m.message != kNumbered) continue;
+        EXPECT_EQ(m.wParam, WPARAM(next)) << "out of order";
+        EXPECT_EQ(m.lParam, LPARAM(-next));
+        ++next;
+    }
+}
+
+TEST(Win32Windows, FoundByTitleAndCopyDataArrivesAsACopy) {
+    Probe w;
+    ASSERT_TRUE(w.Make(u"TRIP copy probe", {10, 10, 110, 60}));
+    EXPECT_EQ(plat::FindWindow(u"TRIP copy probe"), w.GetSafeHwnd());
+    EXPECT_FALSE(plat::FindWindow(u"TRIP copy prob"));
+    EXPECT_EQ(plat::GetWindowText(w.GetSafeHwnd()), u"TRIP copy probe");
+
+    const uint8_t bytes[] = {1, 2, 3, 0, 250};
+    LRESULT result = 0;
+    std::thread other([&] { result = plat::SendCopyData(w.GetSafeHwnd(), Hwnd{}, 9, bytes, 5); });
+    ASSERT_TRUE(PumpUntil([&] { return !w.copied.empty(); }));
+    other.join();
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(w.copiedTag, 9u);
+    EXPECT_EQ(w.copied, std::vector<uint8_t>(bytes, bytes + 5));
+}
+
+TEST(Win32Windows, OwnedWindowsStayAboveTheirOwnerAndTopMostAboveTheRest) {
+    Probe owner, owned, plain, top;
+    ASSERT_TRUE(owner.Make(u"owner", {0, 0, 200, 100}));
+    ASSERT_TRUE(owned.Make(u"owned", {20, 20, 120, 80}, owner.GetSafeHwnd()));
+    ASSERT_TRUE(top.Make(u"top", {40, 0, 100, 50}, {}, true));
+    ASSERT_TRUE(plain.Make(u"plain", {0, 0, 300, 200}));
+    auto above = [](Hwnd a, Hwnd b) {
+        const auto z = plat::GetZOrder();
+        const auto ia = std::find(z.begin(), z.end(), a), ib = std::find(z.begin(), z.end(), b);
+        return ia != z.end() && ib != z.end() && ia > ib;
+    };
+    EXPECT_TRUE(plat::IsTopMost(top.GetSafeHwnd()));
+    EXPECT_TRUE(above(top.GetSafeHwnd(), plain.GetSafeHwnd())) << "top-most below a later window";
+
+    // The owner comes forward: its owned window comes with it.
+    plat::SetWindowPos(owner.GetSafeHwnd(), plat::kHwndTop, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(above(owner.GetSafeHwnd(), plain.GetSafeHwnd()));
+    EXPECT_TRUE(above(owned.GetSafeHwnd(), owner.GetSafeHwnd())) << "owned under its owner";
+    EXPECT_TRUE(above(top.GetSafeHwnd(), owner.GetSafeHwnd()));
+
+    // The owner joins the top-most band: so does what it owns, still above it.
+    plat::SetWindowPos(owner.GetSafeHwnd(), plat::kHwndTopMost, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(above(owned.GetSafeHwnd(), owner.GetSafeHwnd()));
+    EXPECT_TRUE(above(owned.GetSafeHwnd(), top.GetSafeHwnd()));
+
+    plat::ShowWindow(plain.GetSafeHwnd(), SW_HIDE);
+    const auto z = plat::GetZOrder();
+    EXPECT_EQ(std::count(z.begin(), z.end(), plain.GetSafeHwnd()), 0) << "hidden window listed";
+}
+
+TEST(Win32Windows, APaintShowsTheBackingStoreOnTheDisplay) {
+    Probe w;
+    w.colour = plat::Rgb(10, 180, 60);
+    ASSERT_TRUE(w.Make(u"paint probe", {30, 40, 130, 90}, {}, true));
+    plat::InvalidateRect(w.GetSafeHwnd(), nullptr, true);
+    plat::UpdateWindow(w.GetSafeHwnd());
+    auto pixelAt = [](int x, int y) {
+        HDC screen = ::GetDC(nullptr);
+        const COLORREF c = ::GetPixel(screen, x, y);
+        ::ReleaseDC(nullptr, screen);
+        return c;
+    };
+    // The window's client area starts at its top left corner (no frame).
+    ASSERT_TRUE(PumpUntil([&] { return pixelAt(80, 60) == RGB(10, 180, 60); }))
+        << std::hex << pixelAt(80, 60);
+    EXPECT_TRUE(plat::GetUpdateRect(w.GetSafeHwnd()).IsEmpty());
+
+    // A new colour shows after the next invalidation, not before.
+    w.colour = plat::Rgb(250, 250, 0);
+    plat::InvalidateRect(w.GetSafeHwnd(), nullptr, false);
+    ASSERT_TRUE(PumpUntil([&] { return pixelAt(80, 60) == RGB(250, 250, 0); }));
+}
+
+TEST(Win32Windows, DestroyedWindowsAreGoneAndRefuseTimers) {
+    Probe w;
+    ASSERT_TRUE(w.Make(u"TRIP destroy probe", {10, 10, 110, 60}));
+    const Hwnd h = w.GetSafeHwnd();
+    ASSERT_TRUE(plat::SetTimer(h, 1, 50));
+    w.Destroy();
+    EXPECT_EQ(w.Count(WM_DESTROY), 1);
+    EXPECT_FALSE(plat::IsWindow(h));
+    EXPECT_FALSE(plat::FindWindow(u"TRIP destroy probe"));
+    EXPECT_FALSE(plat::SetTimer(h, 1, 50));
+    EXPECT_FALSE(plat::PostMessage(h, kNumbered, 0, 0));
+    w.Destroy();
+    EXPECT_EQ(w.Count(WM_DESTROY), 1) << "destroyed twice";
+}
+
+}  // namespace
