@@ -9,6 +9,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Surface.h"
+#include "platform/Text.h"
 #include "platform/Window.h"
 #include "win32/Win32.h"
 
@@ -161,6 +162,46 @@ TEST(Win32Windows, FoundByTitleAndCopyDataArrivesAsACopy) {
     EXPECT_EQ(w.copied, std::vector<uint8_t>(bytes, bytes + 5));
 }
 
+// Another process: this program started again with --send-to TITLE finds the window by its
+// title, posts numbered messages, sends one and sends copy-data, all to the real window.
+int SendToWindowOf(const char* title) {
+    const Hwnd h = plat::FindWindow(plat::FromUtf8(title));
+    if (!h) return 2;
+    for (int i = 0; i < 50; ++i)
+        if (!plat::PostMessage(h, kNumbered, WPARAM(i), LPARAM(-i))) return 3;
+    if (plat::SendMessage(h, kAsk, 21, 0) != 42) return 4;
+    const uint8_t bytes[] = {'t', 'r', 'i', 'p', 0, 0xEB};
+    return plat::SendCopyData(h, Hwnd{}, 11, bytes, sizeof bytes) == 7 ? 0 : 5;
+}
+
+TEST(Win32Windows, AnotherProcessFindsTheWindowByTitleAndReachesIt) {
+    Probe w;
+    ASSERT_TRUE(w.Make(u"TRIP cross-process probe", {10, 10, 110, 60}));
+    wchar_t self[MAX_PATH];
+    ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    std::wstring command =
+        L"\"" + std::wstring(self) + L"\" --send-to \"TRIP cross-process probe\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 nullptr, &si, &pi));
+    ::CloseHandle(pi.hThread);
+    // The child's sends wait for this thread's loop; a fresh Wine process starts slowly.
+    const bool ended =
+        PumpUntil([&] { return ::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 60000);
+    ::DWORD code = 99;
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    if (!ended) ::TerminateProcess(pi.hProcess, 9);
+    ::CloseHandle(pi.hProcess);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(code, 0u) << "2: not found, 3: post refused, 4: send answer, 5: copy-data answer";
+    plat::PumpMessages();
+    EXPECT_EQ(w.Count(kNumbered), 50);
+    EXPECT_EQ(w.copiedTag, 11u);
+    EXPECT_EQ(w.copied, (std::vector<uint8_t>{'t', 'r', 'i', 'p', 0, 0xEB}));
+}
+
 TEST(Win32Windows, OwnedWindowsStayAboveTheirOwnerAndTopMostAboveTheRest) {
     Probe owner, owned, plain, top;
     ASSERT_TRUE(owner.Make(u"owner", {0, 0, 200, 100}));
@@ -232,3 +273,9 @@ TEST(Win32Windows, DestroyedWindowsAreGoneAndRefuseTimers) {
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--send-to") return SendToWindowOf(argv[2]);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
