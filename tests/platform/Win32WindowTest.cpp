@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Host.h"
 #include "platform/Surface.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
@@ -255,6 +256,16 @@ TEST(Win32Windows, APaintShowsTheBackingStoreOnTheDisplay) {
     w.colour = plat::Rgb(250, 250, 0);
     plat::InvalidateRect(w.GetSafeHwnd(), nullptr, false);
     ASSERT_TRUE(PumpUntil([&] { return pixelAt(80, 60) == RGB(250, 250, 0); }));
+}
+
+TEST(Win32Windows, AQuitRequestClosesEachWindowOfTheProcess) {
+    Probe a, b;
+    ASSERT_TRUE(a.Make(u"quit probe a", {10, 10, 110, 60}));
+    ASSERT_TRUE(b.Make(u"quit probe b", {10, 70, 110, 120}));
+    plat::RequestQuit();
+    ASSERT_TRUE(PumpUntil([&] { return a.Count(WM_CLOSE) == 1 && b.Count(WM_CLOSE) == 1; }));
+    // The window decides: a close it does not act on leaves it in place.
+    EXPECT_TRUE(plat::IsWindow(a.GetSafeHwnd()));
 }
 
 TEST(Win32Windows, DestroyedWindowsAreGoneAndRefuseTimers) {
