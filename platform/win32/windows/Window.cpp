@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 
+#include "host/ScreenCompose.h"
 #include "win32/Wide.h"
 
 namespace plat {
@@ -20,6 +21,14 @@ namespace plat {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TripWindow";
+// A dialog's controls change without telling the window (their state is the dialog's own), so
+// a dialog repaints its face a few times a second, on a timer its WindowProc never sees.
+constexpr uintptr_t kFaceTimer = 0x7FFACE;
+constexpr UINT kFacePeriodMs = 200;
+
+void CALLBACK RepaintFace(HWND h, UINT, UINT_PTR, ::DWORD) {
+    ::InvalidateRect(h, nullptr, FALSE);
+}
 
 struct TimerRec {
     uint32_t period = 0;
@@ -164,6 +173,7 @@ LRESULT CALLBACK TripWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
             return result;
         }
         case WM_TIMER:
+            if (w == kFaceTimer) return 0;
             WithRec(h, [&](WindowRec& r) {
                 auto t = r.timers.find(uintptr_t(w));
                 if (t != r.timers.end()) t->second.due = ::GetTickCount() + t->second.period;
@@ -231,6 +241,7 @@ bool Window::Create(const CreateParams& params) {
     }
     m_hWnd = FromHwnd(h);
     WithRec(h, [](WindowRec& r) { return r.created = true; });
+    if (dynamic_cast<Dialog*>(this)) ::SetTimer(h, kFaceTimer, kFacePeriodMs, RepaintFace);
     WindowProc(WM_CREATE, 0, 0);
     return true;
 }
@@ -249,8 +260,12 @@ LRESULT Window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT Window::DefWindowProc(UINT message, WPARAM, LPARAM) {
     if (message == WM_PAINT) {
+        // A dialog that leaves painting to the framework shows its face and controls.
         PaintStruct ps;
-        BeginPaint(m_hWnd, ps);
+        Surface* surface = BeginPaint(m_hWnd, ps);
+        auto* dialog = dynamic_cast<Dialog*>(this);
+        if (surface && dialog && detail::ShowsControls(*dialog))
+            detail::DrawDialogFace(*surface, surface->Bounds(), *dialog);
         EndPaint(m_hWnd, ps);
     }
     return 0;
@@ -470,8 +485,10 @@ LRESULT DispatchMessage(const Msg& msg) {
     m.hwnd = ToHwnd(msg.hwnd);
     m.message = msg.message;
     m.wParam = msg.wParam;
-    // A timer message with an lParam would be a call into that address.
-    m.lParam = msg.message == WM_TIMER ? 0 : msg.lParam;
+    // A timer message with an lParam is a call into that address: only our own is kept.
+    const bool ownTimerProc =
+        msg.message == WM_TIMER && msg.lParam == reinterpret_cast<LPARAM>(&RepaintFace);
+    m.lParam = msg.message == WM_TIMER && !ownTimerProc ? 0 : msg.lParam;
     m.time = ::GetTickCount();
     return ::DispatchMessageW(&m);
 }
