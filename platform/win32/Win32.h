@@ -41,5 +41,6 @@
 #undef PostMessage
 #undef RegisterWindowMessage
 #undef SendMessage
+#undef SetDlgItemText
 #undef SetWindowText
 #undef Yield

@@ -8,11 +8,17 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Dialog.h"
 #include "platform/Host.h"
 #include "platform/Surface.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
 #include "win32/Win32.h"
+
+// Kept after windows.h:
+// clang-format off
+// clang-format on
+#include <commctrl.h>
 
 namespace {
 
@@ -256,6 +262,69 @@ TEST(Win32Windows, APaintShowsTheBackingStoreOnTheDisplay) {
     w.colour = plat::Rgb(250, 250, 0);
     plat::InvalidateRect(w.GetSafeHwnd(), nullptr, false);
     ASSERT_TRUE(PumpUntil([&] { return pixelAt(80, 60) == RGB(250, 250, 0); }));
+}
+
+// A dialog's controls are real child windows that follow the state the dialog keeps, and a
+// push button's click is the dialog's command.
+TEST(Win32Windows, DialogControlsAreChildWindowsThatFollowTheDialog) {
+    using plat::ControlKind;
+    class Box : public plat::Dialog {
+    public:
+        using Dialog::Dialog;
+        int oks = 0;
+        void OnOK() override { ++oks, EndDialog(IDOK); }
+    };
+    Box box(plat::DialogTemplate{134,
+                                 u"box",
+                                 200,
+                                 100,
+                                 {{10, ControlKind::Static, u"first", {5, 5, 100, 15}, true},
+                                  {IDOK, ControlKind::Button, u"확인", {5, 20, 60, 34}, true},
+                                  {20, ControlKind::ListBox, u"", {5, 40, 100, 90}, true},
+                                  {30, ControlKind::Progress, u"", {110, 5, 190, 15}, false}},
+                                 u"굴림",
+                                 9});
+    ASSERT_TRUE(box.CreateModeless({}));
+    plat::ShowWindow(box.GetSafeHwnd(), SW_SHOWNA);
+    const HWND dialog = reinterpret_cast<HWND>(uintptr_t(box.GetSafeHwnd().value));
+    struct Expect {
+        int id;
+        const wchar_t* cls;
+    };
+    for (const Expect& e : {Expect{10, L"static"}, Expect{IDOK, L"button"}, Expect{20, L"listbox"},
+                            Expect{30, PROGRESS_CLASSW}}) {
+        wchar_t name[64] = {};
+        ::GetClassNameW(::GetDlgItem(dialog, e.id), name, 64);
+        EXPECT_EQ(_wcsicmp(name, e.cls), 0) << e.id;
+    }
+    const HWND text = ::GetDlgItem(dialog, 10), list = ::GetDlgItem(dialog, 20),
+               bar = ::GetDlgItem(dialog, 30), button = ::GetDlgItem(dialog, IDOK);
+    auto textOf = [](HWND h) {
+        wchar_t buffer[64] = {};
+        ::GetWindowTextW(h, buffer, 64);
+        return std::wstring(buffer);
+    };
+    EXPECT_EQ(textOf(text), L"first");
+    EXPECT_EQ(textOf(button), L"확인");
+    EXPECT_FALSE(::IsWindowVisible(bar)) << "a control hidden in the template shown";
+
+    box.SetDlgItemText(10, u"둘째");
+    box.GetDlgItem(20)->AddString(u"a");
+    box.GetDlgItem(20)->AddString(u"b");
+    box.GetDlgItem(30)->SetRange(0, 10);
+    box.GetDlgItem(30)->SetPos(7);
+    box.ShowControl(30, true);
+    box.ShowControl(20, false);
+    EXPECT_TRUE(PumpUntil([&] {
+        return textOf(text) == L"둘째" && ::SendMessageW(list, LB_GETCOUNT, 0, 0) == 2 &&
+               ::SendMessageW(bar, PBM_GETPOS, 0, 0) == 7 && ::IsWindowVisible(bar) &&
+               !::IsWindowVisible(list);
+    })) << "the child windows did not follow the dialog";
+
+    ::SendMessageW(button, BM_CLICK, 0, 0);
+    PumpUntil([&] { return box.oks > 0; }, 2000);
+    EXPECT_EQ(box.oks, 1);
+    EXPECT_TRUE(box.IsEnded());
 }
 
 TEST(Win32Windows, AQuitRequestClosesEachWindowOfTheProcess) {

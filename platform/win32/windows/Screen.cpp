@@ -154,7 +154,8 @@ bool HostScreen::Start(const ScreenOptions& options) {
     s.window->Create({kScreenWindowTitle, Rect{}, false, false, Hwnd{}});
     s.screenshotMessage = RegisterWindowMessage(kScreenshotMessage);
     if (!options.screenshotFile.empty())
-        SetTimer(s.window->GetSafeHwnd(), kTimedShotTimer, std::max<uint32_t>(1, options.screenshotAfterMs));
+        SetTimer(s.window->GetSafeHwnd(), kTimedShotTimer,
+                 std::max<uint32_t>(1, options.screenshotAfterMs));
     if (s.folder.IsOpen())
         SetTimer(s.window->GetSafeHwnd(), kFolderTimer,
                  UINT(1000 / std::max(1, options.screenshotsPerSecond)));

@@ -16,19 +16,30 @@
 #include "host/ScreenCompose.h"
 #include "win32/Wide.h"
 
+// Kept after windows.h:
+// clang-format off
+// clang-format on
+#include <commctrl.h>
+
 namespace plat {
 
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TripWindow";
 // A dialog's controls change without telling the window (their state is the dialog's own), so
-// a dialog repaints its face a few times a second, on a timer its WindowProc never sees.
+// a dialog brings its child controls up to date and repaints its face a few times a second,
+// on a timer its WindowProc never sees.
 constexpr uintptr_t kFaceTimer = 0x7FFACE;
 constexpr UINT kFacePeriodMs = 200;
 
+void SyncChildrenOf(HWND h);
+
 void CALLBACK RepaintFace(HWND h, UINT, UINT_PTR, ::DWORD) {
+    SyncChildrenOf(h);
     ::InvalidateRect(h, nullptr, FALSE);
 }
+
+struct ChildControl;
 
 struct TimerRec {
     uint32_t period = 0;
@@ -46,6 +57,19 @@ struct WindowRec {
     PAINTSTRUCT paint{};
     bool painted = false;  // the current WM_PAINT called BeginPaint
     std::map<uintptr_t, TimerRec> timers;
+    std::vector<struct ChildControl> children;  // a dialog's controls as child windows
+    HFONT font = nullptr;                       // the dialog template's font, for them
+};
+
+// A dialog control as a real child window, and the state it last showed. The state itself is
+// the dialog's (its Control objects change without telling anyone), so the window follows it.
+struct ChildControl {
+    HWND hwnd = nullptr;
+    Control* control = nullptr;
+    WString text;
+    bool visible = false;
+    std::vector<WString> items;
+    int low = 0, high = 100, pos = 0;
 };
 
 struct Windows {
@@ -185,6 +209,109 @@ LRESULT CALLBACK TripWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
 }
 
+const wchar_t* ControlClass(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Button:
+            return L"BUTTON";
+        case ControlKind::ListBox:
+            return L"LISTBOX";
+        case ControlKind::Progress:
+            return PROGRESS_CLASSW;
+        case ControlKind::Static:
+        default:
+            return L"STATIC";
+    }
+}
+
+DWORD ControlStyle(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Button:
+            return BS_PUSHBUTTON;
+        case ControlKind::ListBox:
+            return WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT;
+        case ControlKind::Progress:
+            return WS_BORDER;
+        case ControlKind::Static:
+        default:
+            return SS_LEFT;
+    }
+}
+
+// Brings each child window to its control's state: visibility, text, list items, progress.
+void SyncChildren(std::vector<ChildControl>& children) {
+    for (ChildControl& c : children) {
+        const Control& control = *c.control;
+        if (control.Text() != c.text) {
+            c.text = control.Text();
+            ::SetWindowTextW(c.hwnd, win32::Wide(c.text).c_str());
+        }
+        if (control.Kind() == ControlKind::ListBox && control.Items() != c.items) {
+            c.items = control.Items();
+            ::SendMessageW(c.hwnd, LB_RESETCONTENT, 0, 0);
+            for (const WString& item : c.items)
+                ::SendMessageW(c.hwnd, LB_ADDSTRING, 0,
+                               reinterpret_cast<LPARAM>(win32::Wide(item).c_str()));
+            ::SendMessageW(c.hwnd, LB_SETTOPINDEX, WPARAM(c.items.empty() ? 0 : c.items.size() - 1),
+                           0);
+        }
+        if (control.Kind() == ControlKind::Progress) {
+            if (control.RangeLow() != c.low || control.RangeHigh() != c.high) {
+                c.low = control.RangeLow(), c.high = control.RangeHigh();
+                ::SendMessageW(c.hwnd, PBM_SETRANGE32, WPARAM(c.low), LPARAM(c.high));
+            }
+            if (control.Pos() != c.pos) {
+                c.pos = control.Pos();
+                ::SendMessageW(c.hwnd, PBM_SETPOS, WPARAM(c.pos), 0);
+            }
+        }
+        if (control.IsVisible() != c.visible) {
+            c.visible = control.IsVisible();
+            ::ShowWindow(c.hwnd, c.visible ? SW_SHOWNA : SW_HIDE);
+        }
+    }
+}
+
+// A dialog's controls become child windows with the template's font; their state follows
+// the dialog's on the face timer.
+void CreateChildren(HWND h, Dialog& dialog) {
+    static const bool commonControls = [] {
+        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS};
+        return ::InitCommonControlsEx(&icc) != 0;
+    }();
+    (void)commonControls;
+    const DialogTemplate& t = dialog.Template();
+    const int points = t.fontPoints > 0 ? std::min(t.fontPoints, 200) : 8;
+    const std::wstring face = t.fontPoints > 0 ? win32::Wide(t.fontFace) : L"MS Sans Serif";
+    HFONT font = ::CreateFontW(-((points * 96 + 36) / 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                               DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
+    std::vector<ChildControl> children;
+    for (const ControlTemplate& ct : t.controls) {
+        Control* control = dialog.GetDlgItem(ct.id);
+        if (!control) continue;
+        const Rect r = dialog.DluToPixels(control->GetRect());
+        HWND child = ::CreateWindowExW(
+            0, ControlClass(ct.kind), L"", WS_CHILD | ControlStyle(ct.kind), r.left, r.top,
+            r.Width(), r.Height(), h, reinterpret_cast<HMENU>(static_cast<intptr_t>(ct.id)),
+            ::GetModuleHandleW(nullptr), nullptr);
+        if (!child) continue;
+        if (font) ::SendMessageW(child, WM_SETFONT, WPARAM(font), FALSE);
+        ChildControl c;
+        c.hwnd = child;
+        c.control = control;
+        c.text = u"\uFFFF";  // differs from every text: the first sync sets it
+        c.pos = -1;
+        c.low = c.high = -1;
+        children.push_back(std::move(c));
+    }
+    SyncChildren(children);
+    WithRec(h, [&](WindowRec& rec) {
+        rec.children = std::move(children);
+        rec.font = font;
+        return true;
+    });
+}
+
 bool RegisterWindowClass() {
     static const bool registered = [] {
         WNDCLASSW wc{};
@@ -198,16 +325,27 @@ bool RegisterWindowClass() {
     return registered;
 }
 
+void SyncChildrenOf(HWND h) {
+    // The controls are only changed on the dialog's own thread, the one running this.
+    std::vector<ChildControl> children;
+    WithRec(h, [&](WindowRec& r) { return children.swap(r.children), true; });
+    SyncChildren(children);
+    WithRec(h, [&](WindowRec& r) { return r.children.swap(children), true; });
+}
+
 // Forgets the object's record and detaches it from its handle, then destroys the handle (on
 // its own thread only, as the system allows).
 void Forget(HWND h) {
     ::SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+    HFONT font = nullptr;
     {
         auto& w = TheWindows();
         std::lock_guard lock(w.mutex);
+        if (auto it = w.recs.find(h); it != w.recs.end()) font = it->second.font;
         w.recs.erase(h);
     }
-    if (IsOwnThread(h)) ::DestroyWindow(h);
+    if (IsOwnThread(h)) ::DestroyWindow(h);  // its child controls go with it
+    if (font) ::DeleteObject(font);
 }
 
 }  // namespace
@@ -220,7 +358,10 @@ Window::~Window() {
 
 bool Window::Create(const CreateParams& params) {
     if (m_hWnd || !RegisterWindowClass()) return false;
-    const DWORD style = WS_POPUP | WS_CLIPSIBLINGS | (params.visible ? WS_VISIBLE : 0);
+    // A dialog's face is painted around its child controls.
+    const bool dialog = dynamic_cast<Dialog*>(this) != nullptr;
+    const DWORD style = WS_POPUP | WS_CLIPSIBLINGS | (dialog ? WS_CLIPCHILDREN : 0) |
+                        (params.visible ? WS_VISIBLE : 0);
     const DWORD exStyle = params.topMost ? WS_EX_TOPMOST : 0;
     const std::wstring title = win32::Wide(params.title);
     // Messages of the creation itself go to the system: the object does not know its handle
@@ -241,7 +382,10 @@ bool Window::Create(const CreateParams& params) {
     }
     m_hWnd = FromHwnd(h);
     WithRec(h, [](WindowRec& r) { return r.created = true; });
-    if (dynamic_cast<Dialog*>(this)) ::SetTimer(h, kFaceTimer, kFacePeriodMs, RepaintFace);
+    if (auto* d = dynamic_cast<Dialog*>(this)) {
+        CreateChildren(h, *d);
+        ::SetTimer(h, kFaceTimer, kFacePeriodMs, RepaintFace);
+    }
     WindowProc(WM_CREATE, 0, 0);
     return true;
 }
