@@ -33,11 +33,12 @@ void McuMessages::HandleScreenFrame(std::span<const uint8_t> p, McuHostState& hs
     }
     MarkApplicationRunning();
     m_display.ClearIncoming();
-    // Too short to hold the rectangle, or a rectangle upside down: nothing more changes.
+    // Too short to hold the rectangle: nothing more changes.
     if (p.size() < size_t(kRunsOffset)) return;
     const ScreenRect rect = ReadRect(p);
-    if (!rect.IsOrdered()) return;
-    // A rectangle beyond pages 0..14 or columns 0..319 fails the decode like a bad run.
+    // A rectangle upside down or beyond pages 0..14 or columns 0..319 is dropped like a bad
+    // run, before its byte count is taken.
+    if (!rect.FitsPlane()) return;
     if (m_display.DecodeIncoming(p, rect) != rect.ByteCount()) return;
     m_host.SendCommand(5, 6);
     ChangeCarType(reportedCar, hs);

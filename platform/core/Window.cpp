@@ -31,6 +31,22 @@ Rect ClientOf(const WindowRec& rec) {
     return {0, 0, rec.rect.Width(), rec.rect.Height()};
 }
 
+// Placements come from stored settings of any value. Edges are kept within a range whose
+// sums and differences stay inside 32 bits everywhere a window rectangle is used; a window
+// that far out is off every screen anyway.
+constexpr int64_t kPlacementLimit = 1 << 28;
+
+int ClipCoordinate(int64_t v) {
+    return int(std::clamp<int64_t>(v, -kPlacementLimit, kPlacementLimit));
+}
+
+Rect PlacedRect(int64_t x, int64_t y, int64_t cx, int64_t cy) {
+    const int left = ClipCoordinate(x), top = ClipCoordinate(y);
+    const int width = int(std::clamp<int64_t>(cx, 0, kPlacementLimit));
+    const int height = int(std::clamp<int64_t>(cy, 0, kPlacementLimit));
+    return {left, top, left + width, top + height};
+}
+
 struct Recorders {
     std::mutex mutex;
     std::vector<InjectedKey> keys;
@@ -207,8 +223,8 @@ bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UIN
     WindowRec& r = it->second;
     const Rect before = r.rect;
     const bool wasVisible = r.visible;
-    if (!(flags & SWP_NOMOVE)) r.rect = {x, y, x + r.rect.Width(), y + r.rect.Height()};
-    if (!(flags & SWP_NOSIZE)) r.rect.right = r.rect.left + cx, r.rect.bottom = r.rect.top + cy;
+    if (!(flags & SWP_NOMOVE)) r.rect = PlacedRect(x, y, r.rect.Width(), r.rect.Height());
+    if (!(flags & SWP_NOSIZE)) r.rect = PlacedRect(r.rect.left, r.rect.top, cx, cy);
     if (flags & SWP_SHOWWINDOW) r.visible = true;
     if (flags & SWP_HIDEWINDOW) r.visible = false;
     if (!(flags & SWP_NOZORDER)) {

@@ -71,6 +71,34 @@ TEST_F(TripDlgTest, StartsAsPictureInPictureAtTheStoredPosition) {
     EXPECT_EQ(GetWindowText(m_dlg->GetSafeHwnd()), u"TRIP");
 }
 
+TEST_F(TripDlgTest, StoredPositionsAtTheEndsOfTheRangeStillPlaceTheBox) {
+    for (const char* file : {"RESET=0\nPIP_POS_X=2147483647\nPIP_POS_Y=2147483647\n",
+                             "RESET=0\nPIP_POS_X=-2147483648\nPIP_POS_Y=-2147483648\n"}) {
+        SCOPED_TRACE(file);
+        WriteSettings(file);
+        Start();
+        const Rect placed = GetWindowRect(m_dlg->GetSafeHwnd());
+        EXPECT_EQ(placed.Width(), 350);
+        EXPECT_EQ(placed.Height(), 140);
+        m_dlg.reset();
+    }
+}
+
+// A file that exists but gives no setting is kept aside and starts no installation: the port
+// is opened at once, as after an installation, instead of the port check that installs.
+TEST_F(TripDlgTest, DamagedSettingsFileIsKeptAsideAndStartsNoInstallation) {
+    const std::string damaged = std::string("\x00\x7f\xff garbage\n", 14) + "CAR TYPE 5\n";
+    WriteSettings(damaged);
+    Start();
+    EXPECT_FALSE(IsTimerRunning(m_dlg->GetSafeHwnd(), trip::kTimerCheckPort));
+    EXPECT_EQ(m_dlg->m_cfg.m_nReset, 1);
+    EXPECT_EQ(m_root.ReadHostFile("Trip/Q9info.txt.bad"), damaged);
+    EXPECT_TRUE(Traced("Q9info.txt holds no setting: kept as Q9info.txt.bad; defaults used, "
+                       "no firmware installation"));
+    m_dlg.reset();
+    EXPECT_EQ(m_root.ReadHostFile("Trip/Q9info.txt.bad"), damaged);
+}
+
 TEST_F(TripDlgTest, NavigationModeOneStartsHidden) {
     WriteSettings("RESET=0\nFORNAVI=1\n");
     Start();

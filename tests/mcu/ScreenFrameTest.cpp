@@ -76,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenFrameTest, ::testing::Values(
     ScreenCase{"RightBeyondColumn319IsIgnored", {}, Frame({10, 2, 320, 2}, Runs({{0x11, 311}})), {}, false},
     ScreenCase{"BottomBeyondPage14IsIgnored", {}, Frame({10, 14, 10, 15}, Runs({{0x11, 1}, {0x11, 1}})), {}, false},
     ScreenCase{"FarOutRectangleIsIgnored", {}, Frame({65000, 2, 65535, 2}, Runs({{0x11, 255}})), {}, false},
+    ScreenCase{"WidestRectangleIsIgnored", {}, Frame({0, 0, 65535, 65535}, Runs({{0x11, 255}})), {}, false},
     ScreenCase{"LeftAfterRightIsIgnored", {}, Frame({12, 2, 10, 3}, Runs({{0x11, 3}, {0x11, 3}})), {}, false},
     ScreenCase{"NoRunsAreIgnored", {}, Frame(kSmall, {}), {}, false},
     ScreenCase{"ShownFullScreenRepaintsTheMirrorArea", {.shown = true}, SmallFrame(0x11), {"SendCommand 5 6", "Invalidate status"}, true},

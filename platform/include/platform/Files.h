@@ -62,6 +62,10 @@ bool CreateDirectory(WStringView path);
 // exist. An existing file keeps its permissions.
 bool WriteFileAtomic(WStringView path, std::string_view bytes);
 std::optional<std::string> ReadWholeFile(WStringView path);  // nothing for a folder
+// Removes the temporary files that writes of `path` (WriteFileAtomic, CopyFile) left beside it
+// when their process died before putting them in place; those of a process that still runs
+// are left alone. Returns how many were removed. Called at start-up, before the first write.
+size_t RemoveStaleTempFiles(WStringView path);
 
 // A file opened in byte mode: no translation of line ends.
 class File {
