@@ -104,10 +104,8 @@ bool HidesPortStatus(int32_t carType, int32_t carYear) {
     return false;
 }
 
-// LoadConfig, with the number of settings the file gave; nothing when it cannot be opened.
-std::optional<size_t> ReadConfigFile(Config& config, plat::WStringView path) {
-    plat::TextReader reader;
-    if (!reader.Open(path)) return std::nullopt;
+// The settings `reader` gives, until its end; the number stored.
+size_t ReadConfigLines(Config& config, plat::TextReader& reader) {
     plat::WString line;
     size_t stored = 0;
     // A failed read ends the loop as the end of the file does, so a read error cannot hold
@@ -118,6 +116,13 @@ std::optional<size_t> ReadConfigFile(Config& config, plat::WStringView path) {
     if (HidesPortStatus(config.m_nCarType.load(), config.m_nCarYear.load()))
         config.m_bShowPortStatus.store(false);
     return stored;
+}
+
+// LoadConfig, with the number of settings the file gave; nothing when it cannot be opened.
+std::optional<size_t> ReadConfigFile(Config& config, plat::WStringView path) {
+    plat::TextReader reader;
+    if (!reader.Open(path)) return std::nullopt;
+    return ReadConfigLines(config, reader);
 }
 
 }  // namespace
@@ -135,6 +140,12 @@ plat::WString ConfigFilePath() {
 
 bool LoadConfig(Config& config, plat::WStringView path) {
     return ReadConfigFile(config, path).has_value();
+}
+
+size_t LoadConfigBytes(Config& config, std::string bytes) {
+    plat::TextReader reader;
+    reader.OpenBytes(std::move(bytes));
+    return ReadConfigLines(config, reader);
 }
 
 plat::WString DamagedConfigPath(plat::WStringView path) {

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/Types.h"
 
@@ -54,6 +56,9 @@ plat::WString ConfigFilePath();
 // Reads the file at `path` over the current values; missing keys keep them. False when the
 // file cannot be opened (nothing changes and nothing is created).
 bool LoadConfig(Config& config, plat::WStringView path);
+
+// A file's content read as LoadConfig reads the file; the number of settings it gave.
+size_t LoadConfigBytes(Config& config, std::string bytes);
 
 // What start-up found: no file (a first installation), a file that gave settings, or a file
 // that exists but gave none (damaged).

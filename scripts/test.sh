@@ -2,6 +2,8 @@
 # Builds the project and runs the whole test suite through ctest.
 #   scripts/test.sh              the default (release) build
 #   scripts/test.sh asan tsan    also the sanitizer builds (AddressSanitizer + UBSan, ThreadSanitizer)
+# Every run ends with the fuzz stage: the fuzz targets built with libFuzzer and each run briefly
+# from its seeds (scripts/fuzz.sh; FUZZ_SECONDS per target, default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,3 +20,6 @@ for preset in "${presets[@]}"; do
   # Headless: tests that need a display start their own Xvfb.
   env -u DISPLAY -u WAYLAND_DISPLAY ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== fuzz: build the targets and run each for ${FUZZ_SECONDS:-5} seconds"
+bash scripts/fuzz.sh --time "${FUZZ_SECONDS:-5}" --jobs "$jobs"

@@ -63,6 +63,8 @@ public:
     // larger than kMinFirstImageSize bytes and present in full. A size field that reaches past
     // the end of the file ends the reading there: that entry and the rest count as missing.
     bool Load(plat::WStringView fileName);
+    // Load on the content of a skin file in memory; Path() is left empty.
+    bool LoadBytes(const uint8_t* bytes, size_t size);
 
     // Decodes one picture into the next free slot and maps `position` to it. False when the
     // bytes do not decode, the position is negative, or all slots are taken.
@@ -76,6 +78,8 @@ public:
 
 private:
     void Clear();
+    template <class Source>
+    bool LoadFrom(Source& source, uint64_t size);
 
     std::array<CSkinImage, kMaxImages> m_images;
     // The position map: the file position each filled slot was decoded from.

@@ -10,8 +10,6 @@
 namespace plat::detail {
 
 namespace {
-// A timer period of 0 would fire on every pump; the target clamps short periods likewise.
-constexpr uint32_t kMinTimerPeriod = 1;
 // How often a blocked GetMessage looks at the clock when it is not the real one.
 constexpr auto kVirtualPoll = std::chrono::milliseconds(5);
 }  // namespace

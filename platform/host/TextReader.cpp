@@ -43,6 +43,13 @@ bool TextReader::Open(WStringView path) {
     return true;
 }
 
+void TextReader::OpenBytes(std::string bytes) {
+    Close();
+    m_pending = std::move(bytes);
+    m_bEnd = true;
+    if (m_pending.compare(0, 3, "\xEF\xBB\xBF") == 0) m_nPos = 3;
+}
+
 void TextReader::Close() {
     m_file.Close();
     m_pending.clear();

@@ -99,6 +99,8 @@ private:
 class TextReader {
 public:
     bool Open(WStringView path);
+    // Reads `bytes` as though they were a file's content, with no file behind them.
+    void OpenBytes(std::string bytes);
     void Close();
     // Reads at most maxChars - 1 UTF-16 characters, stopping after a line feed, which is
     // kept; the rest of a longer line comes with the next call. A surrogate pair is not split
