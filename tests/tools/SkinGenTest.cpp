@@ -60,15 +60,14 @@ struct LoadedSkin {
 
 class SkinGenTest : public testing::Test {
 protected:
+    // The files the build's own run of the generator wrote: generating them again for every
+    // test program (each test runs in a process of its own) costs minutes under the thread
+    // sanitizer. SameBytesOnEveryRun generates them in-process once and compares.
     static void SetUpTestSuite() {
-        s_dir = fs::temp_directory_path() / ("skingen_test_" + std::to_string(getpid()));
-        fs::remove_all(s_dir);
-        skingen::GenerateOptions options;
-        options.strOutDir = s_dir.string();
-        options.bQuiet = true;
-        std::stringstream out, err;
-        s_nExit = skingen::Generate(options, out, err);
-        s_strErr = err.str();
+        s_dir = fs::path(TRIP_BINARY_DIR) / "device" / "Trip";
+        std::error_code error;
+        s_nExit = fs::is_directory(s_dir, error) ? skingen::kExitOk : -1;
+        s_strErr = "no generated skins in " + s_dir.string();
         s_skins = new std::vector<LoadedSkin>;
         for (const ui::SkinRow& row : ui::AllSkins()) {
             for (ui::Res res : ui::kAllRes) {
@@ -86,7 +85,6 @@ protected:
     static void TearDownTestSuite() {
         delete s_skins;
         s_skins = nullptr;
-        fs::remove_all(s_dir);
     }
     void SetUp() override { ASSERT_EQ(s_nExit, skingen::kExitOk) << s_strErr; }
 
@@ -292,7 +290,7 @@ TEST_F(SkinGenTest, GlyphStripShowsTheBitsOfEachByteInTheSkinColours) {
 }
 
 TEST_F(SkinGenTest, SameBytesOnEveryRun) {
-    fs::path again = s_dir.string() + "_again";
+    const fs::path again = fs::temp_directory_path() / ("skingen_test_" + std::to_string(getpid()));
     skingen::GenerateOptions options;
     options.strOutDir = again.string();
     options.nJobs = 3;
