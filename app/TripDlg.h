@@ -136,6 +136,7 @@ public:
     CTripTouchHost m_touchHost{*this};
     ui::CTouchInput m_touch{m_touchHost, m_skin};
     bool m_bSkinLoaded = false;
+    bool m_bPainted = false;  // the first paint is traced (start-up time)
 
     std::unique_ptr<statusdlg::CSetCarType> m_pSetCarTypeDlg;
     std::unique_ptr<firmware::CFirmwareCatalog> m_pFirmwareCatalog;

@@ -66,7 +66,13 @@ TEST(KillDuringSave, EveryKillLeavesAWholeGenerationOfEachFile) {
         SCOPED_TRACE(testing::Message() << "kill " << kill);
         testsupport::ChildProcess child;
         ASSERT_TRUE(child.Start({program, device.Root()}, {}, "/dev/null"));
-        std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 15000));
+        // Once the child saves (however long its start takes, as under a sanitizer), the kill
+        // comes at a random moment within the next few saves.
+        const auto bound = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < bound &&
+               SettingsGeneration(device.ReadHostFile("Trip/Q9info.txt")) <= settings)
+            std::this_thread::sleep_for(100us);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
         child.Stop(SIGKILL);
         if (device.HostExists("Trip/Q9info.txt")) {
             const int n = SettingsGeneration(device.ReadHostFile("Trip/Q9info.txt"));
