@@ -298,7 +298,7 @@ struct Latency {
 bool RunLatency(const Setup& setup, int frameCount, Latency& out) {
     Line line;
     if (!line.Open()) return false;
-    plat::SetTraceSink([](std::string_view) {});
+    plat::ConfigureTrace({false, ""});  // the window's traces would only clutter the table
     plat::SetDeviceRoot(setup.root);
     plat::SetModuleFileName(u"\\Trip\\TRIP.exe");
     plat::SetSerialOverride(kPort, line.SlavePath());

@@ -209,6 +209,7 @@ bool ShowWindow(Hwnd hwnd, int command) {
     return WS().WithWindow(hwnd, [&](WindowRec& r) {
         const bool was = r.visible;
         r.visible = command != SW_HIDE;
+        WS().ScreenChanged();
         if (r.visible && !was) r.invalid = ClientOf(r), r.erase = true;
         WS().Wake(r.thread);
         return was;
@@ -223,6 +224,7 @@ bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UIN
     WindowRec& r = it->second;
     const Rect before = r.rect;
     const bool wasVisible = r.visible;
+    ws.ScreenChanged();
     if (!(flags & SWP_NOMOVE)) r.rect = PlacedRect(x, y, r.rect.Width(), r.rect.Height());
     if (!(flags & SWP_NOSIZE)) r.rect = PlacedRect(r.rect.left, r.rect.top, cx, cy);
     if (flags & SWP_SHOWWINDOW) r.visible = true;
@@ -238,8 +240,9 @@ bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UIN
         (r.visible && !wasVisible)) {
         r.invalid = ClientOf(r);
         r.erase = true;
-        ws.Wake(r.thread);
     }
+    // Also for a plain move: the owner's screen composes when its thread runs.
+    ws.Wake(r.thread);
     return true;
 }
 
@@ -321,6 +324,7 @@ Surface* BeginPaint(Hwnd hwnd, PaintStruct& ps) {
         erase = r.erase;
         r.invalid = Rect{};
         r.erase = false;
+        WS().ScreenChanged();
         const Rect client = ClientOf(r);
         if (client.IsEmpty()) return nullptr;
         if (r.surface.Width() != client.Width() || r.surface.Height() != client.Height())
@@ -331,10 +335,13 @@ Surface* BeginPaint(Hwnd hwnd, PaintStruct& ps) {
     return surface;
 }
 
-void EndPaint(Hwnd, const PaintStruct&) {}
+void EndPaint(Hwnd, const PaintStruct&) {
+    WS().ScreenChanged();
+}
 
 Surface* GetWindowSurface(Hwnd hwnd) {
     return WS().WithWindow(hwnd, [](WindowRec& r) -> Surface* {
+        WS().ScreenChanged();  // the caller draws into it
         const Rect client = ClientOf(r);
         if (client.IsEmpty()) return nullptr;
         if (r.surface.Width() != client.Width() || r.surface.Height() != client.Height())

@@ -66,10 +66,17 @@ struct HostScreen::Impl {
     LiveWindow live;
     UINT screenshotMessage = 0;
     uint32_t startTick = 0, lastCompose = 0;
-    bool composed = false, timedShotDone = false, started = false;
+    uint64_t composedChanges = 0;  // the window system's change count at the last compose
+    bool composed = false, timedShotDone = false, started = false, facesShown = false;
+
+    // Something may look different since the last compose.
+    bool MayHaveChanged() const {
+        return !composed || facesShown || WindowSystem::Get().ScreenChanges() != composedChanges;
+    }
 
     bool Compose() {
-        ComposeWindows(scratch, background);
+        composedChanges = WindowSystem::Get().ScreenChanges();
+        facesShown = ComposeWindows(scratch, background);
         const bool changed =
             !composed || std::memcmp(scratch.Pixels(), picture.Pixels(), picture.ByteSize()) != 0;
         std::swap(scratch, picture);
@@ -102,7 +109,9 @@ struct HostScreen::Impl {
         const uint32_t now = GetTickCount();
         uint32_t wait = UINT32_MAX;
         const uint32_t since = TicksSince(now, lastCompose);
-        if (!composed || since >= kComposeIntervalMs)
+        if (!MayHaveChanged())
+            wait = UINT32_MAX;  // a change wakes the window thread (or happens on it)
+        else if (!composed || since >= kComposeIntervalMs)
             Compose();
         else
             wait = kComposeIntervalMs - since;

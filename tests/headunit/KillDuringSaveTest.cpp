@@ -36,8 +36,8 @@ int SettingsGeneration(const std::string& text) {
     return text == SettingsOf(n) ? n : -1;
 }
 
-// The generation a whole registry file holds: it reads without a skipped line, writes back
-// the same, and has the value. -1 for anything else.
+// The generation a whole registry file holds: it reads without a skipped line and writes back
+// the same; 0 before the value's first save. -1 for anything else.
 int RegistryGeneration(const std::string& text) {
     plat::detail::RegTree tree;
     if (plat::detail::ParseRegFile(text, tree) != 0) return -1;
@@ -45,7 +45,8 @@ int RegistryGeneration(const std::string& text) {
     const plat::detail::RegNode* key =
         tree.Find(plat::RegRoot::LocalMachine, u"Software\\TripTest");
     const plat::detail::RegValue* value = key ? key->FindValue(u"Generation") : nullptr;
-    if (!value || value->type != plat::REG_DWORD || value->data.size() != 4) return -1;
+    if (!value) return 0;
+    if (value->type != plat::REG_DWORD || value->data.size() != 4) return -1;
     return int(value->data[0] | value->data[1] << 8 | value->data[2] << 16 | value->data[3] << 24);
 }
 
