@@ -231,13 +231,18 @@ double ThreadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-bool WaitForLine(const std::string& file, const std::string& line, std::chrono::seconds bound) {
+// Waits for a line starting with `line`; `firstLine` is when the file first held any line.
+bool WaitForLine(const std::string& file, const std::string& line, std::chrono::seconds bound,
+                 Clock::time_point& firstLine) {
     const auto end = Clock::now() + bound;
+    bool any = false;
     while (Clock::now() < end) {
         std::ifstream in(file);
         std::string text;
-        while (std::getline(in, text))
+        while (std::getline(in, text)) {
+            if (!any) any = true, firstLine = Clock::now();
             if (text.rfind(line, 0) == 0) return true;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return false;
@@ -245,6 +250,7 @@ bool WaitForLine(const std::string& file, const std::string& line, std::chrono::
 
 struct ChildFigures {
     double firstPaintMs = -1;
+    double afterWaitMs = -1;  // from the first trace line (after the start-up wait)
     long memoryStartKb = 0, memoryStreamKb = 0;
     double cpuMs = 0, benchCpuMs = 0, wireSeconds = 0;
 };
@@ -269,8 +275,10 @@ bool RunChild(const Setup& setup, double streamSeconds, ChildFigures& out) {
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;
-    bool ok = WaitForLine(log, "first paint", std::chrono::seconds(30));
+    Clock::time_point firstLine = start;
+    bool ok = WaitForLine(log, "first paint", std::chrono::seconds(30), firstLine);
     out.firstPaintMs = Ms(Clock::now() - start);
+    out.afterWaitMs = Ms(Clock::now() - firstLine);
     if (ok) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         out.memoryStartKb = PrivateDirtyKb(pid);
@@ -409,6 +417,9 @@ int main(int argc, char** argv) {
     std::printf("\n%-34s %12s %14s %8s  %s\n", "figure", "value", "baseline", "ratio", "aim");
     std::printf("%-34s %9.1f ms %11.1f ms %8.2f  %s\n", "start to first paint", child.firstPaintMs,
                 decodeMs, child.firstPaintMs / decodeMs, "< 2 (decode of image 0)");
+    std::printf("%-34s %9.1f ms %11.1f ms %8.2f  %s\n", "  of it after the start-up wait",
+                child.afterWaitMs, decodeMs, child.afterWaitMs / decodeMs,
+                "(the program waits 1000 ms before its window)");
     std::printf("%-34s %9ld kB %11.0f kB %8.2f  %s\n", "private dirty after start-up",
                 child.memoryStartKb, surfacesKb, child.memoryStartKb / surfacesKb,
                 "< 8192 kB (two surfaces)");

@@ -58,7 +58,8 @@ private:
 
 struct HostScreen::Impl {
     ScreenOptions options;
-    Surface background, picture, scratch;
+    const Surface* background = nullptr;  // the drawn one of its size, shared, not copied
+    Surface picture, scratch;
     ThreadId thread = 0;
     ScreenWindow window{*this};
     PointerRouter router;
@@ -76,7 +77,7 @@ struct HostScreen::Impl {
 
     bool Compose() {
         composedChanges = WindowSystem::Get().ScreenChanges();
-        facesShown = ComposeWindows(scratch, background);
+        facesShown = ComposeWindows(scratch, *background);
         const bool changed =
             !composed || std::memcmp(scratch.Pixels(), picture.Pixels(), picture.ByteSize()) != 0;
         std::swap(scratch, picture);
@@ -150,7 +151,7 @@ bool HostScreen::Start(const ScreenOptions& options) {
     if (g_bScreenStarted.exchange(true)) return false;
     s.options = options;
     s.thread = CurrentThreadId();
-    s.background = BackgroundOf(options.width, options.height);
+    s.background = &BackgroundOf(options.width, options.height);
     s.picture.Create(options.width, options.height);
     s.scratch.Create(options.width, options.height);
     if (!options.screenshotDir.empty() &&
