@@ -4,7 +4,8 @@
 #   scripts/fuzz.sh [--time SECONDS | --runs N] [--jobs N] [--no-build] [TARGET...]
 # Defaults: 10 seconds per target, one target at a time, every target. The growing corpus is
 # kept in build/fuzz/corpus/<target>, logs and crash inputs in build/fuzz/runs/<target>.
-# Exit status: 0 when no target crashed, 1 when one did, 2 on a usage error.
+# Exit status: 0 when no target crashed, 1 when one did, 2 on a usage error. A run stopped by
+# Ctrl-C (SIGINT) still prints its figures and counts as no crash.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -62,7 +63,8 @@ for name in "${targets[@]}"; do
   cov=$(grep -o 'cov: [0-9]*' "$dir/log" | tail -1 | cut -d' ' -f2)
   ft=$(grep -o 'ft: [0-9]*' "$dir/log" | tail -1 | cut -d' ' -f2)
   crashes=$(find "$dir" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
-  [ "$(cat "$dir/status")" = 0 ] || [ "$crashes" -gt 0 ] || crashes=1
+  status=$(cat "$dir/status")
+  [ "$status" = 0 ] || [ "$status" = 72 ] || [ "$crashes" -gt 0 ] || crashes=1  # 72: interrupted
   [ "$crashes" = 0 ] || crashed=1
   printf '%-18s %14s %8s %8s %8s  %s\n' "$name" "${runs:-?}" "${speed:-?}" "$crashes" "${cov:-?}" "${ft:-?}"
   [ "$crashes" = 0 ] || echo "   see $dir/log"
