@@ -64,8 +64,12 @@ double Ms(Clock::duration d) {
 // A screen frame for page `page`, all 320 columns, values alternating so every byte changes
 // from frame to frame and each run is one byte long (the costliest frame per display byte).
 Bytes ScreenFrameOnWire(int page, int phase) {
-    Bytes payload = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0,
-                     0, 0, 0, uint8_t(page), 1, 63, 0, uint8_t(page)};
+    // clang-format off
+    Bytes payload = {0, 0,                     // length, set below
+                     10, 0, 0, 0, 0, 0, 0, 0,  // version 10, no car type, flag 0, not idle
+                     0, 0, 0, uint8_t(page),   // left column 0, top page
+                     1, 63, 0, uint8_t(page)}; // right column 319, bottom page
+    // clang-format on
     for (int c = 0; c < 320; ++c) {
         payload.push_back(((c + phase) & 1) ? 0xFF : 0x00);
         payload.push_back(1);
@@ -172,9 +176,8 @@ bool MakeDeviceRoot(Setup& setup) {
         if (!error && size > largest) largest = size, setup.carType = car, setup.skinFile = name;
     }
     if (largest == 0) return false;
-    std::ofstream(root + "/Trip/Q9info.txt")
-        << "CAR_TYPE=" << setup.carType << "\nPORT=" << kPort
-        << "\nRESET=1\nRES_TYPE=1\nTIMER_TYPE=0\n";
+    std::ofstream(root + "/Trip/Q9info.txt") << "CAR_TYPE=" << setup.carType << "\nPORT=" << kPort
+                                             << "\nRESET=1\nRES_TYPE=1\nTIMER_TYPE=0\n";
     return true;
 }
 
@@ -217,7 +220,8 @@ long PrivateDirtyKb(pid_t pid) {
 double CpuMs(pid_t pid) {
     double ns = 0;
     std::error_code error;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    for (const auto& task :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
         std::ifstream in(task.path() / "schedstat");
         double onCpu = 0;
         if (in >> onCpu) ns += onCpu;
@@ -260,10 +264,18 @@ bool RunChild(const Setup& setup, double streamSeconds, ChildFigures& out) {
     if (!line.Open()) return false;
     const std::string program = std::string(TRIP_BINARY_DIR) + "/app/trip";
     const std::string log = setup.root + "/trace.log";
-    std::vector<std::string> args = {program, "--device-root", setup.root, "--runtime-dir",
-                                     setup.root + "/run", "--port-map",
+    std::vector<std::string> args = {program,
+                                     "--device-root",
+                                     setup.root,
+                                     "--runtime-dir",
+                                     setup.root + "/run",
+                                     "--port-map",
                                      std::to_string(kPort) + "=" + line.SlavePath(),
-                                     "--headless", "--screen-size", "1024x600", "--log", log};
+                                     "--headless",
+                                     "--screen-size",
+                                     "1024x600",
+                                     "--log",
+                                     log};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -322,7 +334,8 @@ bool RunLatency(const Setup& setup, int frameCount, Latency& out) {
     std::mutex lock;
     std::vector<Clock::time_point> ends;
     std::atomic<bool> done{false};
-    const double seconds = (frameCount + 1) * double(ScreenFrameOnWire(5, 0).size()) / kWireBytesPerSecond;
+    const double seconds =
+        (frameCount + 1) * double(ScreenFrameOnWire(5, 0).size()) / kWireBytesPerSecond;
     out.frameWireMs = 1000.0 * double(ScreenFrameOnWire(5, 0).size()) / kWireBytesPerSecond;
     std::thread mcu([&] {
         Stream(line, seconds, [&](int, Clock::time_point at, size_t) {
@@ -377,10 +390,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
-            std::printf("usage: HeadUnitBudget [--stream-seconds S] [--latency-frames N]\n"
-                        "Start-up, memory, CPU and latency of the trip window at 1024x600 with\n"
-                        "the largest skin, frames at the full wire rate (default 60 s, 300\n"
-                        "frames). Exit status 0, 1 when a run failed, 2 on bad options.\n");
+            std::printf(
+                "usage: HeadUnitBudget [--stream-seconds S] [--latency-frames N]\n"
+                "Start-up, memory, CPU and latency of the trip window at 1024x600 with\n"
+                "the largest skin, frames at the full wire rate (default 60 s, 300\n"
+                "frames). Exit status 0, 1 when a run failed, 2 on bad options.\n");
             return 0;
         }
         if (arg == "--stream-seconds" && i + 1 < argc) {
@@ -427,8 +441,8 @@ int main(int argc, char** argv) {
                 child.memoryStreamKb, surfacesKb, child.memoryStreamKb / surfacesKb,
                 "< 8192 kB (two surfaces)");
     const double cpuShare = child.wireSeconds > 0 ? child.cpuMs / (child.wireSeconds * 10) : -1;
-    std::printf("%-34s %9.3f %% %11.3f %%  %8.2f  %s\n", "CPU per second of wire traffic",
-                cpuShare, child.benchCpuMs / (child.wireSeconds * 10),
+    std::printf("%-34s %9.3f %% %11.3f %%  %8.2f  %s\n", "CPU per second of wire traffic", cpuShare,
+                child.benchCpuMs / (child.wireSeconds * 10),
                 cpuShare / std::max(1e-9, child.benchCpuMs / (child.wireSeconds * 10)),
                 "< 0.2 % of a core (bench's own writing)");
     std::printf("%-34s %9.2f ms %11.1f ms %8.3f  %s\n", "latency, median", latency.medianMs,

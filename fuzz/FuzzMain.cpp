@@ -20,8 +20,7 @@ namespace {
 
 void RunFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)),
-                            std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
@@ -59,10 +58,11 @@ int main(int argc, char** argv) {
     size_t files = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: %s [--random N] [FILE or FOLDER]...\n"
-                        "Runs the fuzz target over the files and N pseudo-random inputs.\n"
-                        "Exit status 0; a crash ends the program as the sanitizers report.\n",
-                        argv[0]);
+            std::printf(
+                "usage: %s [--random N] [FILE or FOLDER]...\n"
+                "Runs the fuzz target over the files and N pseudo-random inputs.\n"
+                "Exit status 0; a crash ends the program as the sanitizers report.\n",
+                argv[0]);
             return 0;
         }
         if (std::strcmp(argv[i], "--random") == 0 && i + 1 < argc) {

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr size_t kSignatureBytes = sizeof kSignature - 1;
     static std::vector<uint8_t> input;
     // Seeds carry the signature already; others get it.
-    const bool signed_ = size >= kSignatureBytes && std::memcmp(data, kSignature, kSignatureBytes) == 0;
+    const bool signed_ =
+        size >= kSignatureBytes && std::memcmp(data, kSignature, kSignatureBytes) == 0;
     input.assign(kSignature, kSignature + (signed_ ? 0 : kSignatureBytes));
     input.insert(input.end(), data, data + size);
     plat::DecodedImage image;

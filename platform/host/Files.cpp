@@ -245,8 +245,7 @@ size_t RemoveStaleTempFiles(WStringView path) {
         const pid_t writer = TempWriter(std::string_view(name).substr(prefix.size()));
         if (writer <= 0 || ProcessRuns(writer)) continue;
         std::error_code ignored;
-        if (it->is_regular_file(ignored) && std::filesystem::remove(it->path(), ignored))
-            ++removed;
+        if (it->is_regular_file(ignored) && std::filesystem::remove(it->path(), ignored)) ++removed;
     }
     return removed;
 }

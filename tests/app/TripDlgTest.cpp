@@ -95,8 +95,9 @@ TEST_F(TripDlgTest, DamagedSettingsFileIsKeptAsideAndStartsNoInstallation) {
     EXPECT_FALSE(IsTimerRunning(m_dlg->GetSafeHwnd(), trip::kTimerCheckPort));
     EXPECT_EQ(m_dlg->m_cfg.m_nReset, 1);
     EXPECT_EQ(m_root.ReadHostFile("Trip/Q9info.txt.bad"), damaged);
-    EXPECT_TRUE(Traced("Q9info.txt holds no setting: kept as Q9info.txt.bad; defaults used, "
-                       "no firmware installation"));
+    EXPECT_TRUE(
+        Traced("Q9info.txt holds no setting: kept as Q9info.txt.bad; defaults used, "
+               "no firmware installation"));
     m_dlg.reset();
     EXPECT_EQ(m_root.ReadHostFile("Trip/Q9info.txt.bad"), damaged);
 }

@@ -171,11 +171,17 @@ TEST(ConfigLoad, StartUpKeepsADamagedFileAsideAndTakesTheFirmwareAsInstalled) {
     };
     const Case cases[] = {
         {"no file is a first installation", std::nullopt, ConfigFileState::kMissing, {}},
-        {"a file with one setting is read", "junk\nPORT=4\n", ConfigFileState::kLoaded, {{"PORT", 4}}},
+        {"a file with one setting is read",
+         "junk\nPORT=4\n",
+         ConfigFileState::kLoaded,
+         {{"PORT", 4}}},
         {"RESET=0 on its own is read", "RESET=0\n", ConfigFileState::kLoaded, {}},
         {"an empty file is damaged", "", ConfigFileState::kDamaged, {{"RESET", 1}}},
         {"unknown keys only", "port=4\nCAR_TYPE =5\n", ConfigFileState::kDamaged, {{"RESET", 1}}},
-        {"binary", std::string("\x00\x01\xfe=\xff\n", 6), ConfigFileState::kDamaged, {{"RESET", 1}}},
+        {"binary",
+         std::string("\x00\x01\xfe=\xff\n", 6),
+         ConfigFileState::kDamaged,
+         {{"RESET", 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +212,8 @@ TEST(ConfigLoad, StartUpRemovesWhatAnInterruptedSaveLeftBehind) {
     // name a writer that has ended would have left.
     std::string leftover;
     for (const auto& entry : std::filesystem::directory_iterator(device.HostPath("Trip")))
-        if (entry.path().filename().string().rfind("Q9info.txt.tmp", 0) == 0) leftover = entry.path();
+        if (entry.path().filename().string().rfind("Q9info.txt.tmp", 0) == 0)
+            leftover = entry.path();
     ASSERT_FALSE(leftover.empty());
     std::filesystem::rename(leftover, device.HostPath("Trip/Q9info.txt.tmp999999999-0"));
     EXPECT_EQ(headunit::LoadConfigAtStartUp(config, kPath), headunit::ConfigFileState::kLoaded);

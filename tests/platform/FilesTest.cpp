@@ -233,8 +233,10 @@ TEST(AtomicWrite, StartUpRemovesTheTemporariesOfEndedWritersOnly) {
     const std::string dead = std::to_string(EndedProcess());
     const std::string self = std::to_string(::getpid());
     device.WriteHostFile("Trip/Q9info.txt", "CAR_TYPE=13\n");
-    for (const std::string& name : std::vector<std::string>{"Q9info.txt.tmp" + dead + "-0", "Q9info.txt.tmp" + dead + "-17", "Q9info.txt.tmp" + self + "-3",
-          "Q9info.txt.tmpnotes", "Q9info.txt.tmp-1", "registry.reg.tmp" + dead + "-0"})
+    for (const std::string& name :
+         std::vector<std::string>{"Q9info.txt.tmp" + dead + "-0", "Q9info.txt.tmp" + dead + "-17",
+                                  "Q9info.txt.tmp" + self + "-3", "Q9info.txt.tmpnotes",
+                                  "Q9info.txt.tmp-1", "registry.reg.tmp" + dead + "-0"})
         device.WriteHostFile("Trip/" + name, "half");
     EXPECT_EQ(plat::RemoveStaleTempFiles(u"\\Trip\\Q9info.txt"), 2u);
     std::vector<std::string> kept = {"Q9info.txt", "Q9info.txt.tmp" + self + "-3",

@@ -211,8 +211,8 @@ TEST_F(WindowTest, PlacementAtAnyStoredValueStaysAnOrderedRectangle) {
     for (const Case c : {Case{kMax, kMax, 350, 140}, Case{kMin, kMin, 350, 140},
                          Case{kMax - 100, 0, kMax, kMax}, Case{0, 0, -5, kMin}}) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.cx << "x" << c.cy);
-        ASSERT_TRUE(SetWindowPos(win.GetSafeHwnd(), kHwndTopMost, c.x, c.y, c.cx, c.cy,
-                                 SWP_SHOWWINDOW));
+        ASSERT_TRUE(
+            SetWindowPos(win.GetSafeHwnd(), kHwndTopMost, c.x, c.y, c.cx, c.cy, SWP_SHOWWINDOW));
         const Rect placed = GetWindowRect(win.GetSafeHwnd());
         EXPECT_LE(placed.left, placed.right);
         EXPECT_LE(placed.top, placed.bottom);
