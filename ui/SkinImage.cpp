@@ -127,6 +127,11 @@ bool CSkinImageSet::Decode(const uint8_t* bytes, size_t length, int position) {
     return true;
 }
 
+void CSkinImageSet::ReleasePicture(int position) {
+    for (int i = 0; i < m_nImageCount; ++i)
+        if (m_positions[size_t(i)] == position) m_images[size_t(i)].Release();
+}
+
 const CSkinImage* CSkinImageSet::Find(int position) const {
     // Newest first: a position decoded twice maps to its latest picture.
     for (int i = m_nImageCount - 1; i >= 0; --i)

@@ -70,6 +70,9 @@ public:
     // bytes do not decode, the position is negative, or all slots are taken.
     bool Decode(const uint8_t* bytes, size_t length, int position);
 
+    // Frees the pixels of the picture for a file position (it then draws nothing); for pictures
+    // that were only needed to compose a surface.
+    void ReleasePicture(int position);
     // The picture for a file position, or nullptr.
     const CSkinImage* Find(int position) const;
 

@@ -27,6 +27,16 @@ namespace {
 constexpr uint32_t kComposeIntervalMs = 10;
 std::atomic<bool> g_bScreenStarted{false};
 
+// A change of the picture is told by a 64-bit hash of its pixels rather than by a second
+// screen-size copy to compare with.
+uint64_t HashPixels(const Surface& picture) {
+    const uint32_t* p = picture.Pixels();
+    const size_t n = size_t(picture.Width()) * size_t(picture.Height());
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+    return h;
+}
+
 bool IsScreenSize(int w, int h) {
     return (w == 800 && h == 480) || (w == 1024 && h == 600);
 }
@@ -59,7 +69,9 @@ private:
 struct HostScreen::Impl {
     ScreenOptions options;
     const Surface* background = nullptr;  // the drawn one of its size, shared, not copied
-    Surface picture, scratch;
+    Surface picture;
+    uint64_t pictureHash = 0;  // of the last composed picture, to tell a change
+    uint64_t compositions = 0;
     ThreadId thread = 0;
     ScreenWindow window{*this};
     PointerRouter router;
@@ -77,10 +89,11 @@ struct HostScreen::Impl {
 
     bool Compose() {
         composedChanges = WindowSystem::Get().ScreenChanges();
-        facesShown = ComposeWindows(scratch, *background);
-        const bool changed =
-            !composed || std::memcmp(scratch.Pixels(), picture.Pixels(), picture.ByteSize()) != 0;
-        std::swap(scratch, picture);
+        facesShown = ComposeWindows(picture, *background);
+        ++compositions;
+        const uint64_t hash = HashPixels(picture);
+        const bool changed = !composed || hash != pictureHash;
+        pictureHash = hash;
         composed = true;
         lastCompose = GetTickCount();
         if (changed) {
@@ -153,7 +166,6 @@ bool HostScreen::Start(const ScreenOptions& options) {
     s.thread = CurrentThreadId();
     s.background = &BackgroundOf(options.width, options.height);
     s.picture.Create(options.width, options.height);
-    s.scratch.Create(options.width, options.height);
     if (!options.screenshotDir.empty() &&
         !s.folder.Open(options.screenshotDir, options.screenshotsPerSecond)) {
         TraceF("cannot use the screenshot folder %s", options.screenshotDir.c_str());
@@ -170,6 +182,7 @@ bool HostScreen::Start(const ScreenOptions& options) {
         });
     s.startTick = GetTickCount();
     s.composed = s.timedShotDone = false;
+    s.compositions = 0;
     s.started = true;
     WindowSystem::Get().SetIdleHook(s.thread, [&s] { return s.Idle(); });
     return true;
@@ -199,6 +212,10 @@ const Surface& HostScreen::Picture() const {
 
 bool HostScreen::WriteScreenshot(const std::string& path) {
     return m_pImpl->started && m_pImpl->WriteShot(path);
+}
+
+uint64_t HostScreen::Compositions() const {
+    return m_pImpl->compositions;
 }
 
 uint32_t HostScreen::Idle() {

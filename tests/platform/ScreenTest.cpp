@@ -325,10 +325,10 @@ TEST_F(ScreenShotTimingTest, IdleComposesAfterAChangeOnly) {
     PumpMessages();
     screen.Idle();
     EXPECT_EQ(screen.Picture().PixelAt(5, 5) & 0xFFFFFF, PixelFromColor(kRed));
-    const Surface* composed = &screen.Picture();
+    const uint64_t composed = screen.Compositions();
     clock.Advance(1000);
     EXPECT_EQ(screen.Idle(), UINT32_MAX);  // nothing to do, no wish to run again
-    EXPECT_EQ(&screen.Picture(), composed) << "composed again without a change";
+    EXPECT_EQ(screen.Compositions(), composed) << "composed again without a change";
 
     a.Repaint(kBlue);
     screen.Idle();

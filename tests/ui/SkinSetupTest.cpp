@@ -63,7 +63,12 @@ TEST_F(SkinSetupTest, ComposesTheSkinsImages) {
         ASSERT_EQ(skin.m_base.Height(), screen.Height());
 
         const ui::OverlayPair overlay = layout.overlay;
-        const int nBand = overlay.nBase >= 0 ? images.Find(overlay.nBase)->Height() : 0;
+        // The pictures only composed into surfaces are released once composed.
+        EXPECT_FALSE(images.Find(layout.nBaseImage)->IsLoaded());
+        EXPECT_FALSE(images.Find(layout.nAlternateImage)->IsLoaded());
+        CSkinImageSet file;
+        file.Load(plat::FromUtf8(ui::SkinFileName(c.skin, c.res)));
+        const int nBand = overlay.nBase >= 0 ? file.Find(overlay.nBase)->Height() : 0;
         const Rect left{0, nBand, screen.right, screen.bottom};
         const Rect right{screen.right / 2, 0, screen.right, nBand};
         EXPECT_EQ(CountNot(skin.m_base, left, FlatColor(layout.nBaseImage)), 0);
