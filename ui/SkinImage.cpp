@@ -127,9 +127,9 @@ bool CSkinImageSet::Decode(const uint8_t* bytes, size_t length, int position) {
     return true;
 }
 
-void CSkinImageSet::ReleasePicture(int position) {
+void CSkinImageSet::ReleasePictures(const std::function<bool(int position)>& unused) {
     for (int i = 0; i < m_nImageCount; ++i)
-        if (m_positions[size_t(i)] == position) m_images[size_t(i)].Release();
+        if (unused(m_positions[size_t(i)])) m_images[size_t(i)].Release();
 }
 
 const CSkinImage* CSkinImageSet::Find(int position) const {

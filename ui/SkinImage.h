@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/Surface.h"
@@ -70,9 +71,9 @@ public:
     // bytes do not decode, the position is negative, or all slots are taken.
     bool Decode(const uint8_t* bytes, size_t length, int position);
 
-    // Frees the pixels of the picture for a file position (it then draws nothing); for pictures
-    // that were only needed to compose a surface.
-    void ReleasePicture(int position);
+    // Frees the pixels of every picture whose file position `unused` names (it then draws
+    // nothing): pictures only needed to compose surfaces, or for other variants of the skin.
+    void ReleasePictures(const std::function<bool(int position)>& unused);
     // The picture for a file position, or nullptr.
     const CSkinImage* Find(int position) const;
 
