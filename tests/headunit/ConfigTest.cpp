@@ -157,6 +157,11 @@ TEST(ConfigLoad, FileContentsGiveTheseSettings) {
         EXPECT_EQ(headunit::LoadConfig(config, kPath), c.file.has_value());
         EXPECT_EQ(Snapshot(config), With(c.changes));
         EXPECT_EQ(device.HostExists(kHostPath), c.file.has_value());
+        if (c.file) {  // the same content from memory, as the fuzz target reads it
+            Config fromBytes;
+            headunit::LoadConfigBytes(fromBytes, *c.file);
+            EXPECT_EQ(Snapshot(fromBytes), With(c.changes));
+        }
     }
 }
 

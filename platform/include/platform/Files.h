@@ -120,6 +120,7 @@ private:
     size_t m_nPos = 0;
     char16_t m_chLowHalf = 0;  // second half of a pair split by a 1-character read
     bool m_bEnd = false;       // the file has no more bytes (or failed)
+    bool m_bInMemory = false;  // opened on bytes, with no file behind them
 };
 
 }  // namespace plat
