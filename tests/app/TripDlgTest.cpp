@@ -89,7 +89,7 @@ TEST_F(TripDlgTest, StoredPositionsAtTheEndsOfTheRangeStillPlaceTheBox) {
 // A file that exists but gives no setting is kept aside and starts no installation: the port
 // is opened at once, as after an installation, instead of the port check that installs.
 TEST_F(TripDlgTest, DamagedSettingsFileIsKeptAsideAndStartsNoInstallation) {
-    const std::string damaged = std::string("\x00\x7f\xff garbage\n", 14) + "CAR TYPE 5\n";
+    const std::string damaged = std::string("\x00\x7f\xff garbage\n", 12) + "CAR TYPE 5\n";
     WriteSettings(damaged);
     Start();
     EXPECT_FALSE(IsTimerRunning(m_dlg->GetSafeHwnd(), trip::kTimerCheckPort));
