@@ -36,6 +36,7 @@ bool CTripApp::InitInstance() {
     {
         CTripDlg dlg;
         dlg.DoModal();
+        m_bFilesMissing = dlg.FilesMissing();
     }
     instanceMutex.Close();
     return false;

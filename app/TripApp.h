@@ -11,8 +11,11 @@ public:
     bool InitInstance();
     // Whether this start found another copy running (for the entry point's exit code).
     bool FoundRunningCopy() const { return m_bFoundRunningCopy; }
+    // Whether the start-up ended because skin files are missing.
+    bool EndedForMissingFiles() const { return m_bFilesMissing; }
 
 private:
     bool m_bFoundRunningCopy = false;
+    bool m_bFilesMissing = false;
     std::u16string m_strRegistryKey;
 };

@@ -38,6 +38,7 @@ constexpr MessageEntry kMessageMap[] = {
     {kMsgBootResult, -1, &CTripDlg::OnBootResult},
     {WM_COMMAND, kIdBit, &CTripDlg::OnCommandBit},
     {WM_MOUSEMOVE, -1, &CTripDlg::OnTouchMove},
+    {WM_COPYDATA, -1, &CTripDlg::OnCopyData},
 };
 
 bool IsReaderRequest(UINT message) {
@@ -85,6 +86,7 @@ bool CTripDlg::OnInitDialog() {
     SetWindowText(GetSafeHwnd(), u"TRIP");
     ResetDisplayState();
     SetupSkin();
+    m_bStartupEnded = true;
     if (!m_bSkinLoaded) {
         MessageBox(GetSafeHwnd(), u"파일이 부족합니다. 다시 다운받아주세요", u"TRIP", MB_OK);
         OnCancel();  // the rest of the sequence still runs; the modal loop then ends
@@ -218,7 +220,8 @@ LRESULT CTripDlg::OnDoubleTouch(WPARAM, LPARAM l) {
     return 0;
 }
 LRESULT CTripDlg::OnBootStatusText(WPARAM w, LPARAM l) {
-    m_update.OnBootStatus(w, reinterpret_cast<const uint8_t*>(l));
+    const firmware::BootPayload payload = firmware::BootPayload::Unpack(l);
+    m_update.OnBootStatus(w, payload.bytes);
     return 0;
 }
 LRESULT CTripDlg::OnBootResult(WPARAM w, LPARAM) {
@@ -242,7 +245,8 @@ LRESULT CTripDlg::OnReaderRequest(UINT message, WPARAM wParam, LPARAM lParam) {
             ApplySelectedCarType();
             break;
         case kMsgReaderCheckFirmware:
-            if (!CheckFirmwareVersion()) ApplySelectedCarType();
+            // After a failed update the car type waits for the firmware it needs.
+            if (!CheckFirmwareVersion() && !m_update.FirmwareMissing()) ApplySelectedCarType();
             m_vehicle.m_bFirmwareCheckPending = false;
             break;
         case kMsgReaderShowPipQuiet:

@@ -102,6 +102,11 @@ public:
     plat::LRESULT OnBootStatusText(plat::WPARAM, plat::LPARAM);
     plat::LRESULT OnBootResult(plat::WPARAM, plat::LPARAM);
     plat::LRESULT OnReaderRequest(plat::UINT message, plat::WPARAM, plat::LPARAM);
+    // A copy-data request of another copy of the program (kCopyDataMirrorPng); 1 when done.
+    plat::LRESULT OnCopyData(plat::WPARAM, plat::LPARAM);
+
+    // The start-up ended because skin files are missing.
+    bool FilesMissing() const { return !m_bSkinLoaded && m_bStartupEnded; }
 
     // Visibility operations (headunit/Visibility): full screen, picture-in-picture, hidden.
     void ShowTripWindow(int show) { m_visOps.ShowTripWindow(show); }
@@ -112,6 +117,9 @@ public:
     void SaveConfig();
     void ApplySelectedCarType();
     bool CheckFirmwareVersion();  // true when it started a firmware update
+    // After an update that ended without installing: the reader and the port check again,
+    // the car type not applied.
+    void ResumeAfterFailedUpdate();
     void SendCommand(int32_t command, int32_t value);
     ui::PaintState PaintSnapshot() const;
 
@@ -136,6 +144,7 @@ public:
     CTripTouchHost m_touchHost{*this};
     ui::CTouchInput m_touch{m_touchHost, m_skin};
     bool m_bSkinLoaded = false;
+    bool m_bStartupEnded = false;  // window initialisation got that far
     bool m_bPainted = false;  // the first paint is traced (start-up time)
 
     std::unique_ptr<statusdlg::CSetCarType> m_pSetCarTypeDlg;
@@ -172,7 +181,7 @@ private:
     void FindProcessManager();
     void ProvisionDriverPort();
     void StartSerial();
-    void WriteMirrorPng(const std::string& hostPath);
+    bool WriteMirrorPng(const std::string& hostPath);
 
     // IPortCheckHost
     bool IsPortOpen() override;

@@ -48,6 +48,13 @@ enum TripMessage : plat::UINT {
 };
 
 // The hidden controls of dialog template 102.
+// WM_COPYDATA tags the trip window answers (dwData). A development aid of the host: another
+// copy of the program on the same desktop asks for the mirror picture, the bytes being the
+// host path to write it to; the answer is 1 when it was written.
+enum TripCopyData : uintptr_t {
+    kCopyDataMirrorPng = 0x4D505247,  // "MPRG"
+};
+
 enum TripControl : int {
     kIdInstall = 1000,
     kIdLogList = 1003,

@@ -13,10 +13,17 @@
 using namespace plat;
 using namespace trip;
 
+namespace {
+constexpr uint32_t kMaxRequestPath = 4096;
+}  // namespace
+
 void CTripDlg::CreateFonts() {
     ui::CreateTripFonts(m_skin.m_layout.nClockFontHeight, m_fonts);
+    // The reader writes the status flags with the canvas under "BUFFER_MUTEX"; the painter
+    // reads them under it as well.
+    auto flags = [this] { return ui::MirrorFlags{m_vehicle.m_bBlank, m_vehicle.m_bIdle}; };
     m_pPainter = std::make_unique<ui::CTripPainter>(m_skin, m_images, m_fonts, m_mirror.Mutex(),
-                                                    m_mirror.Canvas());
+                                                    m_mirror.Canvas(), flags);
 }
 // Paints what is invalid into the window's own surface (the frame buffer that reaches the
 // screen), under "CDC_MUTEX"; the painter takes "BUFFER_MUTEX" inside it for the mirror.
@@ -49,8 +56,6 @@ ui::PaintState CTripDlg::PaintSnapshot() const {
     s.m_bPip = m_vis.m_bPip;
     s.m_bHold = m_vis.m_bHold;
     s.m_nTimerType = m_cfg.m_nTimerType;
-    s.m_bBlank = m_vehicle.m_bBlank;
-    s.m_bIdle = m_vehicle.m_bIdle;
     s.m_bShowPortStatus = m_cfg.m_bShowPortStatus;
     s.m_bPortChecked = m_portCheck.m_bPortChecked;
     s.m_nPortTries = m_portCheck.m_nPortTries;
@@ -70,19 +75,37 @@ LRESULT CTripDlg::OnEraseBkgnd(WPARAM, LPARAM) {
 }
 
 // A development aid: the mirror canvas as a PNG file on the host.
-void CTripDlg::WriteMirrorPng(const std::string& hostPath) {
-    MutexLock lock(m_mirror.Mutex());
-    const Surface& canvas = m_mirror.Canvas();
-    if (!canvas.IsValid()) return;
+bool CTripDlg::WriteMirrorPng(const std::string& hostPath) {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    {
+        MutexLock lock(m_mirror.Mutex());
+        const Surface& canvas = m_mirror.Canvas();
+        if (!canvas.IsValid()) return false;
+        pixels.assign(canvas.Pixels(), canvas.Pixels() + canvas.Width() * canvas.Height());
+        width = canvas.Width();
+        height = canvas.Height();
+    }
     // Surfaces leave the fourth byte alone; a picture file wants it opaque.
-    std::vector<uint32_t> pixels(canvas.Pixels(),
-                                 canvas.Pixels() + canvas.Width() * canvas.Height());
     for (uint32_t& p : pixels) p |= 0xFF000000u;
     std::string png;
     std::ofstream out(hostPath, std::ios::binary);
-    if (EncodePng(pixels.data(), canvas.Width(), canvas.Height(), png) &&
-        out.write(png.data(), std::streamsize(png.size())))
+    const bool written = EncodePng(pixels.data(), width, height, png) &&
+                         out.write(png.data(), std::streamsize(png.size())) && out.flush();
+    if (written)
         TraceF("mirror written to %s", hostPath.c_str());
     else
         TraceF("cannot write the mirror to %s", hostPath.c_str());
+    return written;
+}
+
+// Another copy of the program on this desktop asks for the mirror picture (trip --mirror-png
+// while this one runs); the bytes are the host path, absolute.
+LRESULT CTripDlg::OnCopyData(WPARAM, LPARAM lParam) {
+    const auto* data = reinterpret_cast<const CopyDataStruct*>(lParam);
+    if (!data || data->dwData != kCopyDataMirrorPng || !data->lpData) return 0;
+    if (data->cbData == 0 || data->cbData > kMaxRequestPath) return 0;
+    const std::string path(static_cast<const char*>(data->lpData), data->cbData);
+    if (path.find('\0') != std::string::npos || path.front() != '/') return 0;
+    return WriteMirrorPng(path) ? 1 : 0;
 }

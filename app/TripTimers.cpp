@@ -94,6 +94,11 @@ void CTripDlg::OnBootDownloadDone() {
     StartTimer(kTimerCheckPort, 1000);
 }
 
+void CTripDlg::ResumeAfterFailedUpdate() {
+    StartPort();
+    StartTimer(kTimerCheckPort, 1000);
+}
+
 void CTripDlg::OnTouchRelease() {
     m_touch.OnReleaseTimer();
 }

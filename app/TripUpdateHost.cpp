@@ -1,7 +1,10 @@
 #include "app/TripUpdateHost.h"
 
+#include <string>
+
 #include "app/TripDlg.h"
 #include "mcu/McuCommands.h"
+#include "platform/Text.h"
 #include "platform/Window.h"
 
 using namespace plat;
@@ -80,6 +83,24 @@ bool CTripUpdateHost::LoadImage(WStringView fileName, int nResourceId) {
 void CTripUpdateHost::CloseImage() {
     m_dlg.m_bootLoader.CloseImage();
 }
+bool CTripUpdateHost::RecheckImage(WString& why) {
+    if (m_dlg.m_bootLoader.RecheckImage()) return true;
+    why = ImageFault();
+    return false;
+}
+// The line and the fault, for the status dialog.
+WString CTripUpdateHost::ImageFault() {
+    const firmware::CHexScan& scan = m_dlg.m_bootLoader.Image().Scan();
+    // For a damaged line its fault says enough.
+    std::string why = scan.Fault() == firmware::ImageFault::BadLine
+                          ? firmware::HexErrorText(scan.LineError())
+                          : firmware::ImageFaultText(scan.Fault());
+    if (scan.FaultLine() > 0) why = "line " + std::to_string(scan.FaultLine()) + ": " + why;
+    return FromUtf8(why);
+}
+uint32_t CTripUpdateHost::BootJumpsWritten() {
+    return m_dlg.m_bootLoader.JumpsWritten();
+}
 
 void CTripUpdateHost::StartTimer(uintptr_t id, uint32_t nPeriodMs) {
     SetTimer(m_dlg.GetSafeHwnd(), id, nPeriodMs);
@@ -117,6 +138,16 @@ void CTripUpdateHost::SetProgress(int nDone, int nTotal) {
 
 void CTripUpdateHost::ShowMessageBox(WStringView text) {
     MessageBox(m_dlg.GetSafeHwnd(), text, u"TRIP", MB_OK);
+}
+
+void CTripUpdateHost::ShowUpdateFailure(WStringView text) {
+    if (!m_dlg.m_pSetCarTypeDlg) return;
+    m_dlg.m_pSetCarTypeDlg->m_strMessage = WString(text);
+    ShowStatus(statusdlg::kStateMessage);
+}
+
+void CTripUpdateHost::ResumeNormalOperation() {
+    m_dlg.ResumeAfterFailedUpdate();
 }
 
 // The update names the trip window's timers by their fixed numbers.

@@ -33,7 +33,10 @@ public:
     void GetBootProgress(int& nDone, int& nTotal) override;
     uint16_t GetImageCrc() override;
     bool LoadImage(plat::WStringView fileName, int nResourceId) override;
+    bool RecheckImage(plat::WString& why) override;
+    plat::WString ImageFault() override;
     void CloseImage() override;
+    uint32_t BootJumpsWritten() override;
     void StartTimer(uintptr_t id, uint32_t nPeriodMs) override;
     void StopTimer(uintptr_t id) override;
     void RepaintTripWindow() override;
@@ -42,6 +45,8 @@ public:
     void ShowWrongFirmwareState() override;
     void SetProgress(int nDone, int nTotal) override;
     void ShowMessageBox(plat::WStringView text) override;
+    void ShowUpdateFailure(plat::WStringView text) override;
+    void ResumeNormalOperation() override;
 
 private:
     void ShowStatus(int state);

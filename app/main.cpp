@@ -2,10 +2,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
+#include "app/StartupNotes.h"
 #include "app/TripApp.h"
+#include "app/TripIds.h"
 #include "app/TripOptions.h"
+#include "firmware/ImageReport.h"
+#include "headunit/Config.h"
+#include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/Screen.h"
 #include "platform/Serial.h"
@@ -28,19 +37,54 @@ constexpr const char* kUsage =
     "                      it the registry key HKLM\\Software\\TripHost\\Ports decides\n"
     "  --log FILE          also append trace lines to FILE\n"
     "  --headless          no window on the display, even when one exists\n"
-    "  --mirror-png FILE   write the mirrored MCU display to FILE (PNG) when the program ends\n"
-    "  --screen-size WxH   the head unit's screen: 800x480 (default) or 1024x600; match it\n"
-    "                      to RES_TYPE of Q9info.txt (1 = 1024x600)\n"
+    "  --mirror-png FILE   write the mirrored MCU display to FILE (PNG) when the program ends;\n"
+    "                      when a copy already runs on this desktop, ask it to write its\n"
+    "                      mirror to FILE now, then end (exit status 0, or 4 when it did not)\n"
+    "  --screen-size WxH   the head unit's screen: 800x480 or 1024x600 (default: the size that\n"
+    "                      RES_TYPE of Q9info.txt asks for, 1024x600 for RES_TYPE=1)\n"
     "  --screenshot FILE   write the screen to FILE as PNG once, MS after the start\n"
     "  --screenshot-after MS  (default 0: as soon as the program is idle)\n"
     "  --screenshot-dir DIR   write DIR/screen-NNNNNN.png on every change of the screen,\n"
     "  --screenshot-rate N    at most N a second (default 4, 1 to 100)\n"
     "  --screenshot-request FILE  ask the copy running on this desktop to write its screen\n"
     "                      to FILE as PNG, then end (exit status 0, or 4 when it did not)\n"
+    "  --check-image FILE  read the Intel HEX firmware image FILE as the installer reads it,\n"
+    "                      print its records, data ranges, read-CRC request and first fault,\n"
+    "                      then end (exit status 0 when the installer would accept it, 6 when\n"
+    "                      it would refuse it, 7 when FILE cannot be read)\n"
     "  -h, --help          show this help\n"
     "\n"
+    "A start without DIR/Trip/Q9info.txt, or with RESET=0 in it, installs the MCU firmware\n"
+    "first; RESET=1 starts without one.\n"
+    "\n"
     "exit status: 0 after a normal end, 1 when another copy was running, 2 on bad options,\n"
-    "3 when the host backend (or its screen) could not start.\n";
+    "3 when the host backend (or its screen) could not start, 4 when the running copy did\n"
+    "not answer a request, 5 when the start-up ended because skin files are missing or\n"
+    "damaged (the car type's NAME_800.bin or NAME_1024.bin in DIR/Trip), 6 and 7 for\n"
+    "--check-image (above).\n";
+
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitRunningCopy = 1,
+    kExitBadOptions = 2,
+    kExitHostFailed = 3,
+    kExitRequestFailed = 4,
+    kExitFilesMissing = 5,
+    kExitImageRefused = 6,
+    kExitImageUnreadable = 7,
+};
+
+int CheckImage(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!file.good() && !file.eof()) {
+        std::fprintf(stderr, "trip: cannot read %s\n", path);
+        return kExitImageUnreadable;
+    }
+    const firmware::ImageReport report = firmware::CheckImage(path, text);
+    std::fputs(report.text.c_str(), stdout);
+    return report.bAccepted ? kExitOk : kExitImageRefused;
+}
 
 bool ParsePortMap(const char* text) {
     const char* eq = std::strchr(text, '=');
@@ -54,7 +98,35 @@ bool ParsePortMap(const char* text) {
 
 int Fail(const char* message, const char* arg) {
     std::fprintf(stderr, "trip: %s%s%s\n\n%s", message, arg ? ": " : "", arg ? arg : "", kUsage);
-    return 2;
+    return kExitBadOptions;
+}
+
+// Asks the trip window of the copy running on this desktop to write its mirror to `path`.
+bool RequestMirrorPng(plat::Hwnd running, const std::string& path) {
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(path, error).string();
+    if (error) return false;
+    return plat::SendCopyData(running, plat::Hwnd{}, trip::kCopyDataMirrorPng, absolute.data(),
+                              uint32_t(absolute.size())) == 1;
+}
+
+// Reads Q9info.txt for what the screen and the notes need, and says what a person should know.
+void ApplySettingsFile(plat::ScreenOptions& screen, bool bSizeGiven) {
+    headunit::Config config;
+    trip::StartupSettings settings;
+    settings.bFileFound = headunit::LoadConfig(config, headunit::ConfigFilePath());
+    settings.nResType = config.m_nResType;
+    settings.nReset = config.m_nReset;
+    settings.strPath = plat::ToHostPath(headunit::ConfigFilePath()).value_or("Q9info.txt");
+    std::optional<trip::ScreenSize> given;
+    if (bSizeGiven) given = trip::ScreenSize{screen.width, screen.height};
+    for (const std::string& note : trip::StartupNotes(settings, given))
+        std::fprintf(stderr, "trip: %s\n", note.c_str());
+    if (!bSizeGiven) {
+        const trip::ScreenSize size = trip::ScreenSizeForResType(settings.nResType);
+        screen.width = size.width;
+        screen.height = size.height;
+    }
 }
 
 }  // namespace
@@ -63,12 +135,13 @@ int main(int argc, char** argv) {
     plat::HostOptions options = plat::DefaultHostOptions();
     plat::ScreenOptions screenOptions;
     std::string screenshotRequest;
+    bool bSizeGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
-            return 0;
+            return kExitOk;
         } else if (arg == "--device-root") {
             const char* v = value();
             if (!v) return Fail("--device-root needs a folder", nullptr);
@@ -93,6 +166,11 @@ int main(int argc, char** argv) {
         } else if (plat::IsScreenOption(arg)) {
             const char* v = value();
             if (!plat::ParseScreenOption(arg, v, screenOptions)) return Fail("bad value", argv[i]);
+            bSizeGiven = bSizeGiven || arg == "--screen-size";
+        } else if (arg == "--check-image") {
+            const char* v = value();
+            if (!v) return Fail("--check-image needs a file", nullptr);
+            return CheckImage(v);
         } else if (arg == "--screenshot-request") {
             const char* v = value();
             if (!v) return Fail("--screenshot-request needs a file", nullptr);
@@ -101,19 +179,35 @@ int main(int argc, char** argv) {
             return Fail("unknown option", argv[i]);
         }
     }
-    if (!plat::InitHost(options)) return 3;
+    // Requests to the running copy need the desktop only: no device root is made for them.
+    options.bDeviceRoot = false;
+    if (!plat::InitHost(options)) return kExitHostFailed;
     if (!screenshotRequest.empty()) {
         const bool written = plat::RequestScreenshot(screenshotRequest);
         plat::ShutdownHost();
-        return written ? 0 : 4;
+        return written ? kExitOk : kExitRequestFailed;
     }
+    if (const std::string& mirror = GetTripOptions().mirrorPng; !mirror.empty()) {
+        if (const plat::Hwnd running = plat::FindWindow(u"TRIP")) {
+            const bool written = RequestMirrorPng(running, mirror);
+            plat::ShutdownHost();
+            return written ? kExitOk : kExitRequestFailed;
+        }
+    }
+    if (!plat::OpenDeviceRoot(options.deviceRoot)) return plat::ShutdownHost(), kExitHostFailed;
+    ApplySettingsFile(screenOptions, bSizeGiven);
     screenOptions.live = !options.headless;
     plat::SetInteractive(screenOptions.live);  // message boxes wait for a person only then
     plat::HostScreen screen;
-    if (!screen.Start(screenOptions)) return plat::ShutdownHost(), 3;
+    if (!screen.Start(screenOptions)) return plat::ShutdownHost(), kExitHostFailed;
     CTripApp app;
     app.InitInstance();
     screen.Stop();
     plat::ShutdownHost();
-    return app.FoundRunningCopy() ? 1 : 0;
+    if (app.FoundRunningCopy()) return kExitRunningCopy;
+    if (!app.EndedForMissingFiles()) return kExitOk;
+    std::fprintf(stderr,
+                 "trip: start-up ended: the car type's skin file is missing or damaged in %s\n",
+                 plat::ToHostPath(u"\\Trip").value_or("the device's Trip folder").c_str());
+    return kExitFilesMissing;
 }

@@ -39,6 +39,11 @@ if(TARGET SkinSetupBench AND TARGET trip_skingen)
   target_include_directories(SkinSetupBench PRIVATE ${PROJECT_SOURCE_DIR})
 endif()
 
+# The firmware installation over a pty: the application's libraries and the simulated MCU.
+if(TARGET InstallBench AND TARGET trip_mcusim)
+  target_link_libraries(InstallBench PRIVATE trip_mcusim)
+endif()
+
 # The head unit's budget: the program itself against a stand-in MCU on a pty (not a Google
 # Benchmark program; it prints its own table).
 add_executable(HeadUnitBudget HeadUnitBudget.cpp)

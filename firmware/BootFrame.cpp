@@ -41,7 +41,13 @@ void CBootFrameReceiver::Reset() {
 }
 
 bool CBootFrameReceiver::Feed(const uint8_t* pData, size_t size) {
-    for (size_t i = 0; i < size && !m_bFrameReceived; ++i) {
+    Take(pData, size);
+    return m_bFrameReceived;
+}
+
+size_t CBootFrameReceiver::Take(const uint8_t* pData, size_t size) {
+    size_t i = 0;
+    for (; i < size && !m_bFrameReceived; ++i) {
         uint8_t b = pData[i];
         // An over-long body wraps to the start and so fails its check.
         if (m_nRxPos >= kBodyCapacity) m_nRxPos = 0;
@@ -58,7 +64,7 @@ bool CBootFrameReceiver::Feed(const uint8_t* pData, size_t size) {
             m_rxBuf[m_nRxPos++] = b;
         }
     }
-    return m_bFrameReceived;
+    return i;
 }
 
 void CBootFrameReceiver::OnEot() {

@@ -34,6 +34,9 @@ public:
     // Feeds bytes from the line until they are used up or a frame is complete; bytes after a
     // complete frame are dropped until Consume. Returns true when a checked frame is held.
     bool Feed(const uint8_t* pData, size_t size);
+    // As Feed, but stops right behind a complete frame and returns the bytes it used, so the
+    // caller can go on with the rest after Consume.
+    size_t Take(const uint8_t* pData, size_t size);
     bool HasFrame() const { return m_bFrameReceived; }
     // Lets the next frame in; the body stays readable until the next one arrives.
     void Consume() { m_bFrameReceived = false; }

@@ -1,6 +1,7 @@
 #include "firmware/BootLoader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -44,6 +45,7 @@ CBootLoader::CBootLoader(IBootPort& port) : m_port(port) {}
 
 CBootLoader::~CBootLoader() {
     m_bStopRequested = true;
+    m_armed.Set();
     if (m_pThread) m_pThread->Join();
 }
 
@@ -63,16 +65,46 @@ bool CBootLoader::Start(plat::Hwnd hWndNotify) {
 }
 
 void CBootLoader::Stop() {
-    if (m_pThread) m_bStopRequested = true;
+    if (!m_pThread) return;
+    m_bStopRequested = true;
+    m_armed.Set();
 }
 
 void CBootLoader::ThreadBody() {
+    // No pause between passes: the read in ReceiveTask is the wait. A port that fails at once
+    // (a vanished adapter) gets a 1 ms pause instead, so the loop never spins.
     while (!m_bStopRequested) {
-        ReceiveTask();
+        if (IsIdle()) m_armed.Wait(kMaxReadWaitMs);
+        const uint32_t nBefore = plat::GetTickCount();
+        const int nRead = ReceiveTask();
+        if (nRead == 0 && m_nLastReadWait > 0 && plat::GetTickCount() == nBefore) plat::Sleep(1);
         TransmitTask();
-        plat::Sleep(1);
     }
     m_bStopped = true;
+}
+
+uint32_t CBootLoader::ReadWaitMs() {
+    std::lock_guard<std::mutex> lock(m_txLock);
+    const uint32_t nNow = plat::GetTickCount();
+    uint32_t nDue = 0;
+    if (m_bHolding && m_nTxState == 0 && m_nRetriesLeft > 0 && m_nCommand == m_nHoldCommand)
+        nDue = m_nHoldUntil;
+    else if (m_nTxState == 0)
+        return 0;  // armed: at once; idle: the thread waited for a frame already
+    else
+        nDue = m_nDeadline + 1;
+    if (plat::TickReached(nNow, nDue)) return 0;
+    return std::min(nDue - nNow, kMaxReadWaitMs);
+}
+
+bool CBootLoader::IsIdle() {
+    std::lock_guard<std::mutex> lock(m_txLock);
+    return m_nTxState == 0 && m_nRetriesLeft == 0;
+}
+
+bool CBootLoader::RecheckImage() {
+    std::lock_guard<std::mutex> lock(m_txLock);
+    return m_image.Recheck();
 }
 
 int CBootLoader::BuildCommand(uint8_t nCommand, uint16_t nAttempts, uint16_t nTimeoutMs) {
@@ -92,7 +124,11 @@ int CBootLoader::BuildLocked(uint8_t nCommand, uint16_t nAttempts, uint16_t nTim
         case kBootErase:
             break;
         case kBootProgram:
-            if (m_bFirstProgramFrame && !m_image.Rewind()) return 0;
+            if (m_bFirstProgramFrame) {
+                if (!m_image.Rewind()) return 0;
+                m_nPendingSize = 0;
+                m_nAddressSize = 0;
+            }
             nSize += AppendRecords(body + 1, kBodyMax - 1);
             if (nSize == 1) return 0;
             break;
@@ -114,16 +150,49 @@ int CBootLoader::BuildLocked(uint8_t nCommand, uint16_t nAttempts, uint16_t nTim
     m_nRetriesLeft = nAttempts;
     m_nRetries = nAttempts;
     m_nTimeoutMs = nTimeoutMs;
+    m_armed.Set();
     return 1;
 }
 
-// Up to eleven records back to back; a record is read only while a record of any size still
-// fits, so the frame can never overflow.
+// The next record of the image, or the one a previous frame left behind.
+size_t CBootLoader::NextRecord(uint8_t* pDest, size_t capacity) {
+    if (m_nPendingSize > 0) {
+        if (capacity < m_nPendingSize) return 0;
+        std::copy(m_pending, m_pending + m_nPendingSize, pDest);
+        return std::exchange(m_nPendingSize, 0);
+    }
+    return m_image.ReadRecord(pDest, capacity);
+}
+
+// Up to eleven records back to back, the frame standing on its own: an address record always
+// starts a frame, and a frame whose first record is data starts with the address record in
+// force. A record is read only while a record of any size still fits.
 size_t CBootLoader::AppendRecords(uint8_t* pPayload, size_t capacity) {
     size_t nSize = 0;
-    for (int i = 0; i < kRecordsPerFrame && capacity - nSize >= kHexRecordMaxBytes; ++i) {
-        size_t nRecord = m_image.ReadRecord(pPayload + nSize, capacity - nSize);
+    // An address record is 7 bytes: the first record leaves room for one in front of it.
+    constexpr size_t kAddressRecordBytes = kHexRecordOverhead + 2;
+    for (int i = 0; i < kRecordsPerFrame &&
+                    capacity - nSize >= kHexRecordMaxBytes + (i == 0 ? kAddressRecordBytes : 0);
+         ++i) {
+        uint8_t* pAt = pPayload + nSize;
+        const size_t nRecord = NextRecord(pAt, capacity - nSize);
         if (nRecord == 0) break;
+        const HexRecordView record{pAt, nRecord};
+        if (IsAddressRecord(record)) {
+            if (i > 0) {
+                std::copy(pAt, pAt + nRecord, m_pending);
+                m_nPendingSize = nRecord;
+                break;
+            }
+            std::copy(pAt, pAt + nRecord, m_address);
+            m_nAddressSize = nRecord;
+        } else if (i == 0 && m_nAddressSize > 0 && record.Type() == uint8_t(HexRecordType::Data)) {
+            // Move the data record behind the address record in force.
+            std::copy_backward(pAt, pAt + nRecord, pAt + m_nAddressSize + nRecord);
+            std::copy(m_address, m_address + m_nAddressSize, pAt);
+            nSize += m_nAddressSize;
+            ++i;
+        }
         nSize += nRecord;
     }
     return nSize;
@@ -183,11 +252,16 @@ void CBootLoader::WriteFrame() {
     size_t nCount = m_nTxLen + (m_bPadded ? kPadBytes : 0);
     m_port.Write(m_txFrame, int(nCount));
     --m_nRetriesLeft;
+    if (m_nCommand == kBootJump) m_nJumpsWritten.fetch_add(1);
 }
 
 void CBootLoader::TransmitTask() {
     std::lock_guard<std::mutex> lock(m_txLock);
     uint32_t nNow = plat::GetTickCount();
+    if (m_bHolding && plat::TickReached(nNow, m_nHoldUntil)) m_bHolding = false;
+    // Only a frame of the held command waits: another command's answer cannot be mistaken for
+    // the twin.
+    if (m_bHolding && m_nTxState == 0 && m_nCommand == m_nHoldCommand) return;
     if (m_nTxState == 0) {
         if (m_nRetriesLeft == 0) return;
         WriteFrame();
@@ -195,48 +269,74 @@ void CBootLoader::TransmitTask() {
         m_nDeadline = nNow + m_nTimeoutMs;
         return;
     }
-    // The last attempt was written: it is a failure unless this pass brought the answer.
+    if (!plat::TickReached(nNow, m_nDeadline + 1)) return;
+    // The last attempt had its full time: now it has failed.
     if (m_nRetriesLeft == 0) {
         m_bSendFailed = true;
         m_nTxState = 0;
         return;
     }
-    if (!plat::TickReached(nNow, m_nDeadline + 1)) return;
     m_nDeadline = nNow + m_nTimeoutMs;
     WriteFrame();
 }
 
-void CBootLoader::ReceiveTask() {
+int CBootLoader::ReceiveTask() {
     uint8_t buffer[kReadBuffer];
-    int nRead = m_port.Read(buffer, kReadCount);
-    m_rx.Feed(buffer, size_t(std::clamp(nRead, 0, kReadCount)));
-    if (m_rx.HasFrame()) {
-        m_rx.Consume();
-        uint8_t nCommand = m_rx.Body()[0];
-        // An answer without the payload its command needs is as good as a corrupt one.
-        if (nCommand < std::size(kAnswerPayload) &&
-            m_rx.BodyLength() < 1 + kAnswerPayload[nCommand] + 2) {
-            m_nShortAnswers.fetch_add(1);
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_txLock);
-            m_nRetriesLeft = 0;
-            m_nTxState = 0;
-        }
-        HandleAnswer();
-        return;
+    m_nLastReadWait = ReadWaitMs();
+    int nRead = m_port.Read(buffer, kReadCount, m_nLastReadWait);
+    const size_t nBytes = size_t(std::clamp(nRead, 0, kReadCount));
+    // Every frame of the read is looked at: a twin behind an answer is counted, not lost in
+    // the next frame's time.
+    for (size_t nUsed = 0; nUsed < nBytes;) {
+        nUsed += m_rx.Take(buffer + nUsed, nBytes - nUsed);
+        if (m_rx.HasFrame()) OnFrame();
     }
     uint8_t nFailed = 0;
     {
         std::lock_guard<std::mutex> lock(m_txLock);
-        if (!m_bSendFailed) return;
+        if (!m_bSendFailed) return int(nBytes);
         m_bSendFailed = false;
         nFailed = m_nCommand;
     }
     // A failed jump is not reported: the MCU may already be running its application.
     if (nFailed >= kBootReadInfo && nFailed <= kBootReadCrc)
         Post(kBootFailureMessage, nFailed, nullptr);
+    return int(nBytes);
+}
+
+void CBootLoader::OnFrame() {
+    m_rx.Consume();
+    uint8_t nCommand = m_rx.Body()[0];
+    // An answer without the payload its command needs is as good as a corrupt one.
+    if (nCommand < std::size(kAnswerPayload) &&
+        m_rx.BodyLength() < 1 + kAnswerPayload[nCommand] + 2) {
+        m_nShortAnswers.fetch_add(1);
+        return;
+    }
+    if (!TakeAnswer(nCommand)) {
+        m_nStrayAnswers.fetch_add(1);
+        return;
+    }
+    HandleAnswer();
+}
+
+// Only the answer the pending command waits for ends its retries. After the answer to a frame
+// that went out more than once, the next frame waits out one time-out, so the twin of that
+// answer cannot be taken for the next frame's.
+bool CBootLoader::TakeAnswer(uint8_t nCommand) {
+    std::lock_guard<std::mutex> lock(m_txLock);
+    const uint32_t nNow = plat::GetTickCount();
+    if (m_bHolding && plat::TickReached(nNow, m_nHoldUntil)) m_bHolding = false;
+    if (m_nTxState != 1 || nCommand != m_nCommand) return false;
+    if (m_bHolding && nCommand == m_nHoldCommand) return false;
+    if (m_nRetries - m_nRetriesLeft > 1) {
+        m_bHolding = true;
+        m_nHoldCommand = nCommand;
+        m_nHoldUntil = nNow + m_nTimeoutMs;
+    }
+    m_nRetriesLeft = 0;
+    m_nTxState = 0;
+    return true;
 }
 
 void CBootLoader::HandleAnswer() {
@@ -286,7 +386,7 @@ bool CBootLoader::VersionFits(uint8_t nMajor, uint8_t nMinor) const {
 
 void CBootLoader::Post(plat::UINT message, plat::WPARAM wParam, const uint8_t* pPayload) {
     plat::PostMessage(plat::Hwnd{m_hWndNotify.load()}, message, wParam,
-                      reinterpret_cast<plat::LPARAM>(pPayload));
+                      pPayload ? BootPayload::Pack(pPayload) : 0);
 }
 
 }  // namespace firmware

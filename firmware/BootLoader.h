@@ -1,11 +1,24 @@
 // CBootLoader: the link to the MCU's serial bootloader while a firmware update runs. It builds
 // command frames, sends them with a time-out and a number of attempts, cuts the answers out
 // of the incoming bytes, checks them and posts each outcome to the trip window:
-//   kBootStatusMessage  (WM_USER+1), wParam a BootStatus code, lParam a pointer to the answer
-//                       payload (inside the receive buffer, valid until the next answer);
+//   kBootStatusMessage  (WM_USER+1), wParam a BootStatus code, lParam the answer's first two
+//                       payload bytes (BootPayload packs and unpacks them);
 //   kBootFailureMessage (WM_USER+2), wParam the command 1 to 4 that got no valid answer.
 // After an acknowledged program frame the link builds the next one by itself, until the
-// image has no more records.
+// image has no more records. Each program frame stands on its own: it starts with the address
+// record in force when its first data record needs one, and an address record always starts
+// a new frame, so a resent frame lands where it did the first time.
+//
+// Answers carry no frame number. An answer is taken only while a command awaits one and only
+// for that command; any other answer is counted and dropped. An answer to a frame that was
+// sent more than once may have a twin still on its way: the next frame is held back for one
+// time-out, and answers to it arriving meanwhile are dropped (other commands, which cannot be
+// mistaken for it, go out at once).
+//
+// A command's failure is declared only once the deadline of its last attempt has passed.
+// The link thread waits in the port's read for the time its next step is due at most, and,
+// while nothing is pending, for a frame to be armed: a frame armed by the window goes out at
+// once, answers are taken as they arrive, and retries keep their spacing.
 //
 // Threads: the link thread (Start) does all port reading and writing; the window thread calls
 // Start, Stop, BuildCommand, GetProgress, LoadImage, CloseImage and GetImageCrc. Building and
@@ -48,6 +61,16 @@ enum BootStatus : plat::WPARAM {
 inline constexpr plat::UINT kBootStatusMessage = plat::WM_USER + 1;
 inline constexpr plat::UINT kBootFailureMessage = plat::WM_USER + 2;
 
+// The answer's payload bytes travel in the notification itself: the receive buffer is reused
+// by the next answer long before a busy window may handle the message.
+struct BootPayload {
+    uint8_t bytes[2];
+    static plat::LPARAM Pack(const uint8_t* p) { return plat::LPARAM(p[0] | (p[1] << 8)); }
+    static BootPayload Unpack(plat::LPARAM l) {
+        return {{uint8_t(l & 0xFF), uint8_t((l >> 8) & 0xFF)}};
+    }
+};
+
 class CBootLoader {
 public:
     static constexpr size_t kTxCapacity = 1000;
@@ -61,6 +84,8 @@ public:
     // The jump command's attempts and time-out, whatever the caller asks.
     static constexpr uint16_t kJumpAttempts = 2;
     static constexpr uint16_t kJumpTimeoutMs = 10;
+    // Longest wait in one read or, while nothing is pending, for a frame to be armed.
+    static constexpr uint32_t kMaxReadWaitMs = 100;
 
     explicit CBootLoader(IBootPort& port);
     ~CBootLoader();
@@ -93,7 +118,8 @@ public:
     void CloseImage();
 
     // One pass of the link thread is ReceiveTask then TransmitTask; tests drive them directly.
-    void ReceiveTask();
+    // ReceiveTask returns the bytes it read.
+    int ReceiveTask();
     void TransmitTask();
 
     // For tests and traces.
@@ -101,12 +127,26 @@ public:
     uint16_t TxLength() const { return m_nTxLen; }
     // Answers dropped: failed checks and answers too short for their command.
     uint32_t DroppedFrames() const { return m_rx.DroppedFrames() + m_nShortAnswers.load(); }
+    // Checked answers that no command awaited (stale, duplicated, late twins).
+    uint32_t StrayAnswers() const { return m_nStrayAnswers.load(); }
+    // Jump frames written to the port since construction.
+    uint32_t JumpsWritten() const { return m_nJumpsWritten.load(); }
+    // How long the next read may wait (the link thread's pacing); 0 while idle, when the
+    // thread waits for a frame to be armed instead.
+    uint32_t ReadWaitMs();
+    // Nothing armed, nothing awaited.
+    bool IsIdle();
     CHexImage& Image() { return m_image; }
+    // Checks the loaded image whole again (see CHexImage::Recheck).
+    bool RecheckImage();
 
 private:
     void ThreadBody();
     int BuildLocked(uint8_t nCommand, uint16_t nAttempts, uint16_t nTimeoutMs);
     size_t AppendRecords(uint8_t* pPayload, size_t capacity);
+    size_t NextRecord(uint8_t* pDest, size_t capacity);
+    void OnFrame();
+    bool TakeAnswer(uint8_t nCommand);
     bool AppendVerifyRange(uint8_t* pPayload, size_t& nSize);
     void WriteFrame();
     void HandleAnswer();
@@ -135,7 +175,22 @@ private:
     std::atomic<int> m_nMcuType{0};
     std::atomic<bool> m_bPadded{false};
     std::atomic<uint32_t> m_nShortAnswers{0};
-    std::mutex m_txLock;  // building, sending and the image
+    std::atomic<uint32_t> m_nStrayAnswers{0};
+    std::atomic<uint32_t> m_nJumpsWritten{0};
+    // Program frames: a record read but left for the next frame, and the address record in
+    // force for the records read so far.
+    uint8_t m_pending[kHexRecordMaxBytes] = {};
+    size_t m_nPendingSize = 0;
+    uint8_t m_address[kHexRecordMaxBytes] = {};
+    size_t m_nAddressSize = 0;
+    // After the answer to a resent frame: no frame of the same command is sent, and no answer
+    // to it taken, before this tick.
+    bool m_bHolding = false;
+    uint8_t m_nHoldCommand = 0;
+    uint32_t m_nHoldUntil = 0;
+    uint32_t m_nLastReadWait = 0;  // link thread only
+    std::mutex m_txLock;           // building, sending and the image
+    plat::Event m_armed;           // set when a frame is armed or the thread is to stop
 };
 
 }  // namespace firmware

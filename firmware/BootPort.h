@@ -3,8 +3,8 @@
 // the same two calls.
 //
 // Threads: the link thread reads and writes; nothing else touches the port while the
-// bootloader is active. Read blocks up to the port's read time-out (about 100 ms), Write
-// until the device took the bytes.
+// bootloader is active. Read blocks up to the wait it is given, Write until the device took
+// the bytes.
 #pragma once
 
 #include <cstdint>
@@ -14,18 +14,22 @@ namespace firmware {
 class IBootPort {
 public:
     virtual ~IBootPort() = default;
-    // Up to `count` bytes as soon as some arrived; 0 after the read time-out or on failure.
-    virtual int Read(uint8_t* pData, int count) = 0;
+    // Up to `count` bytes as soon as some arrived; 0 after `nWaitMs` (0: only what has
+    // already arrived) or on failure.
+    virtual int Read(uint8_t* pData, int count, uint32_t nWaitMs) = 0;
     // The number of bytes the device took, 0 on failure.
     virtual int Write(const uint8_t* pData, int count) = 0;
 };
 
-// Adapts any port with `int Read(uint8_t*, int)` and `int Write(const uint8_t*, int)`.
+// Adapts any port with `int ReadWithin(uint8_t*, int, DWORD)` and `int Write(const uint8_t*,
+// int)`.
 template <class Port>
 class BootPortOf final : public IBootPort {
 public:
     explicit BootPortOf(Port& port) : m_port(port) {}
-    int Read(uint8_t* pData, int count) override { return m_port.Read(pData, count); }
+    int Read(uint8_t* pData, int count, uint32_t nWaitMs) override {
+        return m_port.ReadWithin(pData, count, nWaitMs);
+    }
     int Write(const uint8_t* pData, int count) override { return m_port.Write(pData, count); }
 
 private:

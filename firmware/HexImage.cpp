@@ -18,8 +18,9 @@ uint8_t s_verifyBuffer[kVerifyBytes];
 
 }  // namespace
 
+// The file stays: only the installer's finishing step deletes it.
 CHexImage::~CHexImage() {
-    Close();
+    m_file.Close();
 }
 
 bool CHexImage::OpenStream() {
@@ -32,20 +33,48 @@ bool CHexImage::OpenStream() {
 
 bool CHexImage::Load(plat::WStringView fileName, int nResourceId) {
     Close();
+    m_scan = CHexScan{};
+    m_nLineCount = 0;
     m_strPath = plat::GetModuleFolder() + u"\\" + plat::WString(fileName);
+    bool bExtracted = false;
     if (!OpenStream()) {
         std::string_view resource = FindFirmwareResource(nResourceId);
-        if (resource.empty() || !plat::WriteFileAtomic(m_strPath, resource)) return false;
+        if (resource.empty() || !plat::WriteFileAtomic(m_strPath, resource)) {
+            m_scan.Fail(ImageFault::Unreadable);
+            return false;
+        }
+        bExtracted = true;
         if (!OpenStream()) {
+            m_scan.Fail(ImageFault::Unreadable);
             plat::DeleteFile(m_strPath);
             return false;
         }
     }
-    uint8_t record[kHexRecordMaxBytes];
-    m_nLineCount = 0;
-    while (ReadRecord(record, sizeof record) > 0) ++m_nLineCount;
-    m_nRecordsRead = 0;
+    if (CheckWhole()) return true;
+    m_file.Close();
+    m_bOpen = false;
+    if (bExtracted) plat::DeleteFile(m_strPath);
+    return false;
+}
+
+// Reads every line once; the stream is left at its end (the first program frame rewinds).
+bool CHexImage::CheckWhole() {
+    plat::WString line;
+    while (m_file.ReadLine(line, kLineChars)) m_scan.AddLine(line);
+    if (m_file.Error()) m_scan.Fail(ImageFault::Unreadable);
+    if (!m_scan.Finish()) return false;
+    m_nLineCount = m_scan.Records();
+    m_bEnded = true;
     return true;
+}
+
+bool CHexImage::Recheck() {
+    m_scan = CHexScan{};
+    if (!Rewind()) {
+        m_scan.Fail(ImageFault::Unreadable);
+        return false;
+    }
+    return CheckWhole();
 }
 
 bool CHexImage::Rewind() {
@@ -68,57 +97,67 @@ size_t CHexImage::ReadRecord(uint8_t* pDest, size_t capacity) {
     return nBytes;
 }
 
-bool CHexImage::GetVerifyRange(uint32_t& nAddress, uint32_t& nLength, uint16_t& nCrc) {
+void CVerifyWindow::Reset() {
+    std::fill(std::begin(s_verifyBuffer), std::end(s_verifyBuffer), uint8_t(0xFF));
+    *this = CVerifyWindow{};
+}
+
+void CVerifyWindow::Add(const HexRecordView& record) {
+    switch (HexRecordType(record.Type())) {
+        case HexRecordType::Data: {
+            uint32_t nAt = (record.Address() + m_nLinear + m_nSegment) | 0x80000000u;
+            uint32_t nCount = record.ByteCount();
+            // Only data that lies wholly in the window below boot flash is verified.
+            if (nAt < kVerifyBase || nAt >= kVerifyBootFlash ||
+                nAt - kVerifyBase > kVerifyBytes - nCount)
+                break;
+            std::copy(record.Data(), record.Data() + nCount, s_verifyBuffer + (nAt - kVerifyBase));
+            m_nMin = std::min(m_nMin, nAt);
+            m_nMaxEnd = std::max(m_nMaxEnd, nAt + nCount);
+            break;
+        }
+        case HexRecordType::ExtendedSegmentAddress:
+            // The 16-bit value shifted by 8, not 4: the MCU's bootloader reads it the same way.
+            m_nSegment = uint32_t(record.Data()[0]) << 16 | uint32_t(record.Data()[1]) << 8;
+            m_nLinear = 0;
+            break;
+        case HexRecordType::ExtendedLinearAddress:
+            m_nLinear = (uint32_t(record.Data()[0]) << 8 | record.Data()[1]) << 16;
+            m_nSegment = 0;
+            break;
+        default:
+            m_nLinear = 0;
+            m_nSegment = 0;
+            break;
+    }
+}
+
+bool CVerifyWindow::Result(uint32_t& nAddress, uint32_t& nLength, uint16_t& nCrc) const {
     nAddress = 0;
     nLength = 0;
     nCrc = 0;
-    std::fill(std::begin(s_verifyBuffer), std::end(s_verifyBuffer), uint8_t(0xFF));
-    if (!Rewind()) return false;
-    uint32_t nLinear = 0;
-    uint32_t nSegment = 0;
-    uint32_t nMin = 0xFFFFFFFF;
-    uint32_t nMaxEnd = 0;
-    uint8_t bytes[kHexRecordMaxBytes];
-    while (size_t nSize = ReadRecord(bytes, sizeof bytes)) {
-        HexRecordView record{bytes, nSize};
-        switch (HexRecordType(record.Type())) {
-            case HexRecordType::Data: {
-                uint32_t nAt = (record.Address() + nLinear + nSegment) | 0x80000000u;
-                uint32_t nCount = record.ByteCount();
-                // Only data that lies wholly in the window below boot flash is verified.
-                if (nAt < kVerifyBase || nAt >= kVerifyBootFlash ||
-                    nAt - kVerifyBase > kVerifyBytes - nCount)
-                    break;
-                std::copy(record.Data(), record.Data() + nCount,
-                          s_verifyBuffer + (nAt - kVerifyBase));
-                nMin = std::min(nMin, nAt);
-                nMaxEnd = std::max(nMaxEnd, nAt + nCount);
-                break;
-            }
-            case HexRecordType::ExtendedSegmentAddress:
-                // The 16-bit value shifted by 8, not 4: the MCU's bootloader reads it the same way.
-                nSegment = uint32_t(record.Data()[0]) << 16 | uint32_t(record.Data()[1]) << 8;
-                nLinear = 0;
-                break;
-            case HexRecordType::ExtendedLinearAddress:
-                nLinear = (uint32_t(record.Data()[0]) << 8 | record.Data()[1]) << 16;
-                nSegment = 0;
-                break;
-            default:
-                nLinear = 0;
-                nSegment = 0;
-                break;
-        }
-    }
-    if (nMaxEnd == 0) return false;
-    uint32_t nStart = nMin & ~3u;
+    if (m_nMaxEnd == 0) return false;
+    uint32_t nStart = m_nMin & ~3u;
     // The end moves on by (end mod 4), as the read-CRC request has always carried it, but
     // never past the window.
-    uint32_t nEnd = std::min(nMaxEnd + nMaxEnd % 4, kVerifyBase + kVerifyBytes);
+    uint32_t nEnd = std::min(m_nMaxEnd + m_nMaxEnd % 4, kVerifyBase + kVerifyBytes);
     nAddress = nStart;
     nLength = nEnd - nStart;
     nCrc = Crc16Xmodem(s_verifyBuffer + (nStart - kVerifyBase), nLength);
     return true;
+}
+
+bool CHexImage::GetVerifyRange(uint32_t& nAddress, uint32_t& nLength, uint16_t& nCrc) {
+    CVerifyWindow window;
+    window.Reset();
+    if (!Rewind()) {
+        nAddress = nLength = 0;
+        nCrc = 0;
+        return false;
+    }
+    uint8_t bytes[kHexRecordMaxBytes];
+    while (size_t nSize = ReadRecord(bytes, sizeof bytes)) window.Add(HexRecordView{bytes, nSize});
+    return window.Result(nAddress, nLength, nCrc);
 }
 
 void CHexImage::Close() {

@@ -5,11 +5,15 @@
 // Load uses a file of the image's name already beside the executable unchanged; otherwise it
 // writes the "FIRMWARE" resource out to that file. Close deletes the file either way.
 //
-// Every record is checked (see HexRecord.h) before it is handed out. The first line that is
-// not an acceptable record ends the image, as does the end-of-file record: nothing after it is
-// handed out until Rewind, so a damaged line can never be skipped over and the records behind
-// it programmed at the wrong place. The record total counts exactly the records that will be
-// handed out, so the progress reaches its total when the last one has been sent.
+// Load checks the whole image first (see HexScan.h): an image with a damaged line, without its
+// end record or without data is not loaded at all, so nothing of it ever reaches the MCU, and
+// Scan tells why. Every record is checked again before it is handed out: should the file
+// change under the reader, the first bad line ends the image there, never skipped over. The
+// record total counts exactly the records that will be handed out, so the progress reaches
+// its total when the last one has been sent.
+//
+// The file is deleted only by Close, the installer's finishing step: an update that stalls
+// leaves it in place, also when the program ends.
 //
 // Threads: one at a time. Load, Close and GetVerifyRange run on the window thread, ReadRecord
 // on the bootloader link thread too; the update sequence keeps them apart. The verification
@@ -20,6 +24,7 @@
 #include <cstdint>
 
 #include "firmware/HexRecord.h"
+#include "firmware/HexScan.h"
 #include "platform/Files.h"
 #include "platform/Types.h"
 
@@ -31,6 +36,23 @@ inline constexpr uint32_t kVerifyBytes = 0x500000;
 // Data at or above this address (boot flash, configuration words) is not verified.
 inline constexpr uint32_t kVerifyBootFlash = 0x9FC00000;
 
+// The read-CRC request of an image: the program-flash data it puts in the verification window
+// (data at or above boot flash left out), fed one record at a time.
+class CVerifyWindow {
+public:
+    // Clears the process-wide verification buffer; call before the first record.
+    void Reset();
+    void Add(const HexRecordView& record);
+    // Start (multiple of 4), length and CRC-16/XMODEM; false, all 0, without data in the window.
+    bool Result(uint32_t& nAddress, uint32_t& nLength, uint16_t& nCrc) const;
+
+private:
+    uint32_t m_nLinear = 0;
+    uint32_t m_nSegment = 0;
+    uint32_t m_nMin = 0xFFFFFFFF;
+    uint32_t m_nMaxEnd = 0;
+};
+
 class CHexImage {
 public:
     CHexImage() = default;
@@ -39,9 +61,14 @@ public:
     CHexImage& operator=(const CHexImage&) = delete;
 
     // Opens the image `fileName` beside the executable, extracting resource `nResourceId` when
-    // no such file is there, and counts its records. False when the resource is missing or
-    // the file cannot be written or opened. A loaded image is closed first.
+    // no such file is there, checks it whole and counts its records. False when the resource
+    // is missing, the file cannot be written or opened, or the image fails its check (Scan
+    // says why; nothing stays open, a file extracted for it is removed). A loaded image is
+    // closed first.
     bool Load(plat::WStringView fileName, int nResourceId);
+    // Checks the loaded image whole once more (the file may have changed since Load); false,
+    // with Scan saying why, when it no longer passes or no image is open.
+    bool Recheck();
     // Back to the first record; false when no image is open.
     bool Rewind();
     // The next record in binary form into `pDest` (room for `capacity` bytes): the number of
@@ -60,9 +87,11 @@ public:
     uint32_t LineCount() const { return m_nLineCount; }      // records in the image
     uint32_t RecordsRead() const { return m_nRecordsRead; }  // since the last rewind
     HexError LastError() const { return m_lastError; }       // why the reading ended
+    const CHexScan& Scan() const { return m_scan; }          // the last Load's check
 
 private:
     bool OpenStream();
+    bool CheckWhole();
 
     plat::WString m_strPath;
     plat::TextReader m_file;
@@ -71,6 +100,7 @@ private:
     uint32_t m_nLineCount = 0;
     uint32_t m_nRecordsRead = 0;
     HexError m_lastError = HexError::None;
+    CHexScan m_scan;
 };
 
 }  // namespace firmware

@@ -43,8 +43,21 @@ int Build(IUpdateHost& host, const CommandPacing& c) {
     return host.BuildBootCommand(c.nCommand, c.nAttempts, c.nTimeoutMs);
 }
 
-// Program frames lost are the only failure the user is told about.
+// Program frames lost: the message box the user has always seen.
 constexpr plat::WStringView kProgramFailureText = u"TransMission Failure=3";
+
+// Why an installation failed, as the status dialog says it.
+constexpr plat::WStringView kWhyImage = u"펌웨어 파일이 올바르지 않습니다.";
+constexpr plat::WStringView kWhyNoImage = u"설치할 펌웨어가 없습니다.";
+constexpr plat::WStringView kWhyErase = u"MCU가 지우기 명령에 응답하지 않습니다.";
+constexpr plat::WStringView kWhyProgram = u"펌웨어 전송에 실패했습니다.";
+constexpr plat::WStringView kWhyCrc = u"설치된 펌웨어의 CRC가 다릅니다.";
+constexpr plat::WStringView kWhyCrcNoAnswer = u"MCU가 CRC 확인에 응답하지 않습니다.";
+constexpr plat::WStringView kWhyJump = u"MCU를 다시 시작하지 못했습니다.";
+
+plat::WString FailureText(plat::WStringView why) {
+    return plat::WString(u"펌웨어를 설치하지 못했습니다.\n") + plat::WString(why);
+}
 
 }  // namespace
 
@@ -63,15 +76,30 @@ bool CUpdateSequence::CheckFirmwareVersion() {
     if (nVersion == (pImage->nVersion & 0xFF) || m_host.FirmwareUpdated()) return false;
     // The link runs once per run: after its stop it cannot carry a second update.
     if (m_bStarted) return false;
-    StartFirmwareUpdate();
-    return true;
+    return StartFirmwareUpdate();
 }
 
-void CUpdateSequence::StartFirmwareUpdate() {
+bool CUpdateSequence::FirmwareMissing() {
+    if (!m_bFailed) return false;
+    const FirmwareImage* pImage = SelectedImage();
+    return pImage == nullptr || m_host.McuVersion() != (pImage->nVersion & 0xFF);
+}
+
+bool CUpdateSequence::StartFirmwareUpdate() {
     m_bStarted = true;
-    m_bRunning = true;
     m_host.SetReset(0);
     m_host.SaveConfig();
+    // The whole image is checked before the MCU hears of an update.
+    const FirmwareImage* pImage = SelectedImage();
+    if (pImage == nullptr || !m_host.LoadImage(pImage->strFileName, pImage->nResourceId)) {
+        const plat::WString why = pImage ? plat::WString(kWhyImage) + u"\n" + m_host.ImageFault()
+                                         : plat::WString(kWhyNoImage);
+        plat::Trace("firmware image refused, no update");
+        m_bFailed = true;
+        m_host.ShowUpdateFailure(FailureText(why));
+        return false;
+    }
+    m_bRunning = true;
     m_host.EnterBootloader();
     m_host.SetBootStage(0);
     m_host.StopReader();
@@ -83,6 +111,7 @@ void CUpdateSequence::StartFirmwareUpdate() {
     m_host.SetBootStage(0);
     Build(m_host, kReadInfo);
     m_host.StartTimer(kTimerWriteFirmware, kFirstWriteFirmwareMs);
+    return true;
 }
 
 bool CUpdateSequence::OnTimer(uintptr_t id) {
@@ -135,10 +164,11 @@ void CUpdateSequence::OnCheckBootloader2() {
     }
     m_host.SetReset(0);
     m_host.SaveConfig();
-    // Erasing without an image to write would leave the MCU with no firmware at all.
-    const FirmwareImage* pImage = SelectedImage();
-    if (pImage == nullptr || !m_host.LoadImage(pImage->strFileName, pImage->nResourceId)) {
-        plat::Trace("firmware image not loaded, erase skipped");
+    // Erasing without an image to write would leave the MCU with no firmware at all: its old
+    // application, still whole, runs again instead.
+    plat::WString why;
+    if (!m_host.RecheckImage(why)) {
+        SendBackToApplication(plat::WString(kWhyImage) + u"\n" + why);
         return;
     }
     Build(m_host, kErase);
@@ -154,7 +184,7 @@ void CUpdateSequence::OnBootProgress() {
     m_host.SetProgress(nDone, nTotal);
     if (nDone >= nTotal) {
         m_host.StopTimer(kTimerBootProgress);
-        m_host.SetBootStage(1);
+        if (m_bRunning) m_host.SetBootStage(1);
     }
 }
 
@@ -194,11 +224,11 @@ void CUpdateSequence::OnBootStatus(plat::WPARAM nCode, const uint8_t* pPayload) 
 void CUpdateSequence::OnProgrammed() {
     const int32_t nMcuType = m_host.McuType();
     if (m_host.CarType() == kCarTypeWithoutVerify || nMcuType == 1 || nMcuType == 2) {
-        Build(m_host, kJump);
         Finish();
         return;
     }
-    Build(m_host, kReadCrc);
+    // An image whose CRC cannot be asked for is as unconfirmed as one whose CRC differs.
+    if (Build(m_host, kReadCrc) == 0) Fail(kWhyCrc);
 }
 
 // A CRC that differs leaves the MCU in its bootloader: no jump into a damaged image.
@@ -207,26 +237,73 @@ void CUpdateSequence::OnCrcAnswer(const uint8_t* pPayload) {
     const uint16_t nCrc = uint16_t(pPayload[0] | (pPayload[1] << 8));
     if (nCrc != m_host.GetImageCrc()) {
         plat::TraceF("firmware CRC %04X differs from the image's", nCrc);
+        Fail(kWhyCrc);
         return;
     }
-    Build(m_host, kJump);
     Finish();
 }
 
+// Builds the jump and ends the update.
 void CUpdateSequence::Finish() {
-    m_host.CloseImage();
+    const uint32_t nJumpsBefore = m_host.BootJumpsWritten();
+    Build(m_host, kJump);
     plat::Sleep(1000);  // the link sends the jump frame meanwhile
     m_host.StopBootLink();
     m_host.SetReset(0);
     m_host.SetBootActive(false);
     m_host.SetBootStage(1);
-    m_host.SetFirmwareUpdated();
     m_bRunning = false;
+    // RESET becomes 1 only for an MCU that was told to start its new application.
+    if (m_host.BootJumpsWritten() == nJumpsBefore) {
+        plat::Trace("jump frame not written");
+        m_bFailed = true;
+        m_host.ShowUpdateFailure(FailureText(kWhyJump));
+        return;
+    }
+    m_host.CloseImage();  // the image file is deleted here, and only here
+    m_host.SetFirmwareUpdated();
     m_host.StartTimer(kTimerBootDownloadDone, kDownloadDoneMs);
 }
 
-void CUpdateSequence::OnBootFailure(plat::WPARAM nCommand) {
-    if (nCommand == kBootProgram) m_host.ShowMessageBox(kProgramFailureText);
+// The MCU stays in its bootloader (a restart installs again, RESET being 0); the user is told.
+void CUpdateSequence::Fail(plat::WStringView why) {
+    if (!m_bRunning) return;
+    m_bRunning = false;
+    m_bFailed = true;
+    m_host.StopTimer(kTimerBootProgress);
+    m_host.ShowUpdateFailure(FailureText(why));
 }
 
+// Nothing was erased: the jump starts the MCU's old application, and the window goes back to
+// normal operation with RESET still 0.
+void CUpdateSequence::SendBackToApplication(plat::WStringView why) {
+    plat::Trace("firmware image no longer loads, back to the MCU's application");
+    Build(m_host, kJump);
+    plat::Sleep(1000);  // the link sends the jump frame meanwhile
+    m_host.StopBootLink();
+    m_host.SetBootActive(false);
+    m_host.SetBootStage(1);
+    m_bRunning = false;
+    m_bFailed = true;
+    m_host.ShowUpdateFailure(FailureText(why));
+    m_host.ResumeNormalOperation();
+}
+
+void CUpdateSequence::OnBootFailure(plat::WPARAM nCommand) {
+    if (!m_bRunning) return;
+    switch (nCommand) {
+        case kBootErase:
+            Fail(kWhyErase);
+            break;
+        case kBootProgram:
+            m_host.ShowMessageBox(kProgramFailureText);
+            Fail(kWhyProgram);
+            break;
+        case kBootReadCrc:
+            Fail(kWhyCrcNoAnswer);
+            break;
+        default:
+            break;  // boot info: the waiting phase asks again
+    }
+}
 }  // namespace firmware

@@ -8,6 +8,13 @@
 // window implements: settings, the MCU command frames, the serial reader, the bootloader
 // link, timers, the status dialog and the trip window's visibility.
 //
+// No path may lose the MCU. The image is checked whole before the MCU is asked into its
+// bootloader, so a damaged image never gets that far; an image that no longer loads once the
+// bootloader answered is not erased for: the jump sends the MCU back to its old application.
+// No jump follows a CRC that differs or cannot be asked for. RESET is stored as 1 (by the
+// window's download-done timer) only once the jump frame was written. Every failure is shown
+// in the status dialog.
+//
 // Threads: the window thread only (its timers and the link's posted notifications), so no
 // handler runs concurrently with another. Calls block for the sequence's own pauses (100 ms,
 // 500 ms, 1000 ms, through plat::Sleep) and for the host's work (the enter-bootloader frame
@@ -66,7 +73,13 @@ public:
     virtual void GetBootProgress(int& nDone, int& nTotal) = 0;
     virtual uint16_t GetImageCrc() = 0;
     virtual bool LoadImage(plat::WStringView fileName, int nResourceId) = 0;
+    // The loaded image checked whole again; false (with the reason in `why`) when it fails.
+    virtual bool RecheckImage(plat::WString& why) = 0;
+    // Why the last LoadImage failed, for the user.
+    virtual plat::WString ImageFault() = 0;
     virtual void CloseImage() = 0;
+    // Jump frames the link has written so far.
+    virtual uint32_t BootJumpsWritten() = 0;
 
     // Window timers of the trip window; starting a running timer restarts its period.
     virtual void StartTimer(uintptr_t id, uint32_t nPeriodMs) = 0;
@@ -81,6 +94,11 @@ public:
     virtual void ShowWrongFirmwareState() = 0;
     virtual void SetProgress(int nDone, int nTotal) = 0;
     virtual void ShowMessageBox(plat::WStringView text) = 0;
+    // The status dialog tells the user the installation failed, and why.
+    virtual void ShowUpdateFailure(plat::WStringView text) = 0;
+    // Normal operation again without applying the car type (RESET stays as it is): the
+    // normal reader and the port check.
+    virtual void ResumeNormalOperation() = 0;
 };
 
 class CUpdateSequence {
@@ -90,9 +108,11 @@ public:
     CUpdateSequence& operator=(const CUpdateSequence&) = delete;
 
     // True when it started an update: the MCU reports a version other than the one expected
-    // for CAR_TYPE (and not 10), and no update has completed or is running in this run.
+    // for CAR_TYPE (and not 10), no update has completed or is running in this run, and the
+    // image passed its check.
     bool CheckFirmwareVersion();
-    void StartFirmwareUpdate();
+    // False, with the MCU left alone and the failure shown, when the image fails its check.
+    bool StartFirmwareUpdate();
 
     // Timers 22, 23, 26 and 27; false for any other id (timer 24 is the window's).
     bool OnTimer(uintptr_t id);
@@ -106,6 +126,10 @@ public:
     void OnBootStatus(plat::WPARAM nCode, const uint8_t* pPayload);
     void OnBootFailure(plat::WPARAM nCommand);
 
+    // An update of this run failed and the MCU does not report the expected version: the car
+    // type must not be applied (that would store RESET 1 over firmware that is not there).
+    bool FirmwareMissing();
+
     // Read by painting: still waiting for a fitting boot-info answer, and how long.
     bool WaitingForBootloader() const { return m_bWaitingForBootloader.load(); }
     int32_t BootWaitMs() const { return m_nBootWaitMs.load(); }
@@ -115,12 +139,15 @@ private:
     void OnProgrammed();
     void OnCrcAnswer(const uint8_t* pPayload);
     void Finish();
+    void Fail(plat::WStringView why);
+    void SendBackToApplication(plat::WStringView why);
 
     IUpdateHost& m_host;
     std::atomic<bool> m_bWaitingForBootloader{true};
     std::atomic<int32_t> m_nBootWaitMs{0};
     bool m_bStarted = false;  // an update was started in this run
     bool m_bRunning = false;  // an update holds the link, from its start to its end
+    bool m_bFailed = false;   // an update of this run ended without installing
 };
 
 }  // namespace firmware

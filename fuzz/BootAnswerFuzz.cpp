@@ -15,7 +15,7 @@ namespace {
 class ScriptedPort final : public firmware::IBootPort {
 public:
     ScriptedPort(const uint8_t* data, size_t size) : m_pData(data), m_nSize(size) {}
-    int Read(uint8_t* pData, int count) override {
+    int Read(uint8_t* pData, int count, uint32_t) override {
         if (m_nAt >= m_nSize) return 0;
         size_t n = 1 + m_pData[m_nAt] % 64;
         if (n > size_t(count)) n = size_t(count);

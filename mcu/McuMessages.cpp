@@ -50,7 +50,9 @@ void McuMessages::ReportAuxState(const McuHostState& hs) {
     if (SendAuxState(m_host, hs, on)) m_state.m_nLastAuxSent = value;
 }
 
+// The blank flag changes with the canvas under "BUFFER_MUTEX", where the paint reads both.
 bool McuMessages::UpdateMirror(const ScreenRect& rect) {
+    plat::MutexLock lock(m_display.Mutex());
     const bool changed = m_display.UpdateMirror(rect);
     m_state.m_bBlank = m_display.IsBlank();
     return changed;

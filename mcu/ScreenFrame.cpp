@@ -62,15 +62,15 @@ void McuMessages::RefreshAfterUpdate(std::span<const uint8_t> p, const McuHostSt
 }
 
 void McuMessages::ApplyIdleRule(const McuHostState& hs, bool frameIdle) {
-    bool idle;
     {
+        // The idle flag changes with the canvas under "BUFFER_MUTEX", where the paint reads both.
         plat::MutexLock lock(m_display.Mutex());
-        idle = IdleByRule(CarModelOf(hs), m_display.Shown(), frameIdle);
+        const bool idle = IdleByRule(CarModelOf(hs), m_display.Shown(), frameIdle);
         if (hs.m_nCarType == kCarIdleFillsCanvas && !idle && frameIdle)
             m_display.FillCanvas(hs.m_crBack);
+        if (idle == m_state.m_bIdle) return;
+        m_state.m_bIdle = idle;
     }
-    if (idle == m_state.m_bIdle) return;
-    m_state.m_bIdle = idle;
     m_host.Invalidate(RepaintArea::kWholeWindow);
 }
 

@@ -139,6 +139,21 @@ int CSerialPort::Read(uint8_t* data, int count) {
     return int(read);
 }
 
+int CSerialPort::ReadWithin(uint8_t* data, int count, plat::DWORD waitMs) {
+    if (waitMs == kReadTimeoutMs) return Read(data, count);
+    plat::CommTimeouts timeouts;
+    if (waitMs == 0)
+        timeouts.ReadIntervalTimeout = 0xFFFFFFFF;  // return at once with what is there
+    else
+        timeouts.ReadTotalTimeoutConstant = waitMs;
+    m_hDevice.SetCommTimeouts(timeouts);
+    const int n = Read(data, count);
+    timeouts = plat::CommTimeouts{};
+    timeouts.ReadTotalTimeoutConstant = kReadTimeoutMs;
+    m_hDevice.SetCommTimeouts(timeouts);
+    return n;
+}
+
 bool CSerialPort::KeepReading() {
     if (m_bOpen && m_bRunning) return true;
     // Decided under the lock that Start checks, so that a Start racing with the end of the

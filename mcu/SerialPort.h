@@ -66,6 +66,10 @@ public:
     // Virtual so that a test can script what the device delivers to the reader thread; a
     // class that overrides it stops the port in its own destructor.
     virtual int Read(uint8_t* data, int count);
+    // As Read, waiting at most `waitMs` (0: only what has already arrived). The bootloader
+    // link paces its passes on this while the reader is stopped; the reader's time-out is in
+    // force again when it returns.
+    int ReadWithin(uint8_t* data, int count, plat::DWORD waitMs);
 
     // The reader leaves its loop after the read in progress; the device stays open. The
     // firmware update does this before its own link reads the line.

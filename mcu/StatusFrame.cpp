@@ -59,7 +59,10 @@ void McuMessages::HandleStatusEvent(std::span<const uint8_t> p, const McuHostSta
         return;
     }
     if (code == kCodeIdle) {
-        if (hs.m_nCarType != kCarKeepsIdle) m_state.m_bIdle = p[8] != 0;
+        if (hs.m_nCarType != kCarKeepsIdle) {
+            plat::MutexLock lock(m_display.Mutex());
+            m_state.m_bIdle = p[8] != 0;
+        }
         if (hs.m_nCarType == kCarNoIdleRoute || !hs.m_bPipAllowed) return;
         m_host.RequestSetTimer(kRouteStatusTimer, kRouteDelayMs);
         m_host.Invalidate(RepaintArea::kWholeWindow);

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-nanum
-  libpng-dev libjpeg62-turbo-dev libpixman-1-dev
+  libpng-dev libjpeg62-turbo-dev libgif-dev libpixman-1-dev
   xvfb xauth clang-format
   clang libclang-rt-14-dev
 )

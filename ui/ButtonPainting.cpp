@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <span>
 
 #include "ui/ButtonTables.h"
@@ -15,30 +14,31 @@ namespace {
 using plat::Rect;
 using enum SkinId;
 
-// Rows of the auto-hide tables that give the position as first + step x type for any timer
-// type (a set hold flag counts as type 0); the pressed look is the next position where the
-// row shows one.
-struct AnyTypeRow {
+// Rows of the auto-hide tables that give the position as first + step x type (a set hold flag
+// counts as type 0); the pressed look is the next position where the row shows one. The
+// formula holds only for the timer types the timer button cycles through: past them it would
+// land on pictures of other roles (a second close button, a piece of the box background), so
+// any other type, which only a hand-edited TIMER_TYPE can give, draws no picture.
+struct FormulaRow {
     std::span<const SkinId> skins;
     int nFirst;
     int nStep;
     bool bPressedShown;
 };
-constexpr SkinId kAnyTypeAutoHideSkins[] = {AllNewK5, RayCompact, MorningC};
-constexpr SkinId kAnyTypePipSkins[] = {AllNewK5,   RayCompact, MorningC, Sportage2018,
+constexpr SkinId kFormulaAutoHideSkins[] = {AllNewK5, RayCompact, MorningC};
+constexpr SkinId kFormulaPipSkins[] = {AllNewK5,   RayCompact, MorningC, Sportage2018,
                                        Avante2018, Ray2020_0,  Ray2020_1};
-constexpr AnyTypeRow kAnyTypeAutoHide{kAnyTypeAutoHideSkins, 8, 2, true};
-constexpr AnyTypeRow kAnyTypePip{kAnyTypePipSkins, 3, 1, false};
+constexpr FormulaRow kFormulaAutoHide{kFormulaAutoHideSkins, 8, 2, true};
+constexpr FormulaRow kFormulaPip{kFormulaPipSkins, 3, 1, false};
 
-bool InRow(const AnyTypeRow& row, SkinId skin) {
+bool InRow(const FormulaRow& row, SkinId skin) {
     return std::find(row.skins.begin(), row.skins.end(), skin) != row.skins.end();
 }
 
-int AnyTypeIndex(const AnyTypeRow& row, const AutoHideLook& look) {
-    const int64_t nType = look.bHold ? 0 : look.nTimerType;
-    const int64_t nIndex =
-        row.nFirst + row.nStep * nType + (look.bPressed && row.bPressedShown ? 1 : 0);
-    return nIndex >= 0 && nIndex < kMaxSkinImages ? int(nIndex) : -1;
+int FormulaIndex(const FormulaRow& row, const AutoHideLook& look) {
+    const int nType = look.bHold ? 0 : look.nTimerType;
+    if (nType < 0 || nType >= kTimerTypeCount) return -1;
+    return row.nFirst + row.nStep * nType + (look.bPressed && row.bPressedShown ? 1 : 0);
 }
 
 // Media caption rectangles of the generic skins by layout kind and resolution.
@@ -78,12 +78,12 @@ const CaptionRow* CaptionRowOf(const SkinLayout& layout) {
 }  // namespace
 
 int AutoHideImageIndex(SkinId skin, const AutoHideLook& look) {
-    if (InRow(kAnyTypeAutoHide, skin)) return AnyTypeIndex(kAnyTypeAutoHide, look);
+    if (InRow(kFormulaAutoHide, skin)) return FormulaIndex(kFormulaAutoHide, look);
     return AutoHideImage(skin, look.nTimerType, look.bHold, look.bPressed);
 }
 
 int PipButtonImageIndex(SkinId skin, const AutoHideLook& look) {
-    if (InRow(kAnyTypePip, skin)) return AnyTypeIndex(kAnyTypePip, look);
+    if (InRow(kFormulaPip, skin)) return FormulaIndex(kFormulaPip, look);
     return PipButtonImage(skin, look.nTimerType, look.bHold, look.bPressed);
 }
 

@@ -29,9 +29,12 @@ struct AutoHideLook {
     bool bPressed = false;
 };
 
-// Image position of the full-view and the PIP auto-hide button, -1 for none. Most skins have
-// pictures for types 0..3 only; the skins whose table row computes the position from the
-// timer type do so for any type (in 64 bits), and a position no skin file can hold is none.
+// The timer types the timer button cycles through: 0 to 3.
+constexpr int kTimerTypeCount = 4;
+
+// Image position of the full-view and the PIP auto-hide button, -1 for none. Every skin has
+// pictures for types 0..3 only (some rows compute the position from the type); a hand-edited
+// type outside them draws no picture, unless the hold flag chooses the first one.
 int AutoHideImageIndex(SkinId skin, const AutoHideLook& look);
 int PipButtonImageIndex(SkinId skin, const AutoHideLook& look);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/MirrorScale.h"
+
 namespace ui {
 
 using plat::Rect;
@@ -31,9 +33,9 @@ void CPaintTarget::CopyAt(int x, int y, const plat::Surface& src) {
     m_surface.BitBlt(r.left, r.top, r.Width(), r.Height(), src, r.left - x, r.top - y);
 }
 
-void CPaintTarget::Stretch(const Rect& dst, const plat::Surface& src, const Rect& srcRect,
-                           plat::COLORREF outside) {
-    m_surface.StretchBlt(dst, src, srcRect, outside, m_rcClip);
+void CPaintTarget::Mirror(const Rect& dst, const plat::Surface& canvas, const Rect& srcRect,
+                          plat::COLORREF crBack, plat::COLORREF crText) {
+    DrawMirror(m_surface, dst, canvas, srcRect, crBack, crText, m_rcClip);
 }
 
 void CPaintTarget::Text(const plat::Font& font, plat::WStringView text, const Rect& rc,

@@ -31,8 +31,9 @@ public:
     void Copy(const plat::Rect& rc, const plat::Surface& src);
     // Copies the whole of `src` with its top-left corner at (x, y).
     void CopyAt(int x, int y, const plat::Surface& src);
-    void Stretch(const plat::Rect& dst, const plat::Surface& src, const plat::Rect& srcRect,
-                 plat::COLORREF outside);
+    // The mirror canvas's `srcRect` scaled onto `dst` in the skin's two colours (MirrorScale.h).
+    void Mirror(const plat::Rect& dst, const plat::Surface& canvas, const plat::Rect& srcRect,
+                plat::COLORREF crBack, plat::COLORREF crText);
     void Text(const plat::Font& font, plat::WStringView text, const plat::Rect& rc,
               plat::UINT format, plat::COLORREF color);
 

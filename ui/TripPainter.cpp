@@ -1,5 +1,7 @@
 #include "ui/TripPainter.h"
 
+#include <utility>
+
 #include "platform/Clock.h"
 
 namespace ui {
@@ -26,12 +28,23 @@ bool LinkTextWanted(const PaintState& state) {
 }  // namespace
 
 CTripPainter::CTripPainter(TripSkin& skin, const CSkinImageSet& images, const TripFonts& fonts,
-                           plat::NamedMutex& bufferMutex, const plat::Surface& canvas)
+                           plat::NamedMutex& bufferMutex, const plat::Surface& canvas,
+                           MirrorFlagsSource flags)
     : m_skin(skin),
       m_images(images),
       m_fonts(fonts),
       m_bufferMutex(bufferMutex),
-      m_canvas(canvas) {}
+      m_canvas(canvas),
+      m_flags(std::move(flags)) {}
+
+PaintState CTripPainter::WithMirrorFlags(const PaintState& state) const {
+    if (!m_flags) return state;
+    PaintState now = state;
+    const MirrorFlags flags = m_flags();
+    now.m_bBlank = flags.m_bBlank;
+    now.m_bIdle = flags.m_bIdle;
+    return now;
+}
 
 CPaintTarget CTripPainter::Target(plat::Surface& surface, const Rect& rcClip) {
     return CPaintTarget(surface, rcClip, &m_scratch);
@@ -63,9 +76,11 @@ void CTripPainter::PaintFullView(CPaintTarget& dc, const PaintState& state, Pain
         DrawMediaCaptions(dc, state, kAllCaptions);
 }
 
-void CTripPainter::PaintStatusArea(CPaintTarget& dc, const PaintState& state, PaintResult& result) {
+void CTripPainter::PaintStatusArea(CPaintTarget& dc, const PaintState& snapshot,
+                                   PaintResult& result) {
     const SkinLayout& layout = m_skin.m_layout;
     plat::MutexLock lock(m_bufferMutex);
+    const PaintState state = WithMirrorFlags(snapshot);
     if (UpdateWaiting(state)) {
         DrawLines(dc, UpdateWaitLines(state.m_nBootWaitMs, state.m_nPort, false, layout.rcStatus));
         return;
@@ -77,7 +92,8 @@ void CTripPainter::PaintStatusArea(CPaintTarget& dc, const PaintState& state, Pa
         DrawStatusText(dc, state, layout.rcStatus);
         return;
     }
-    dc.Stretch(layout.rcStatus, m_canvas, m_skin.Crop(state.m_nCarType), layout.crBack);
+    dc.Mirror(layout.rcStatus, m_canvas, m_skin.Crop(state.m_nCarType), layout.crBack,
+              layout.crText);
 }
 
 void CTripPainter::PaintPipView(CPaintTarget& dc, const PaintState& state, PaintResult& result) {
@@ -89,7 +105,7 @@ void CTripPainter::PaintPipView(CPaintTarget& dc, const PaintState& state, Paint
     frame.CopyAt(0, 0, m_skin.m_pip);
     {
         plat::MutexLock lock(m_bufferMutex);
-        PaintPipStatus(frame, state, result);
+        PaintPipStatus(frame, WithMirrorFlags(state), result);
     }
     dc.CopyAt(0, 0, m_pipFrame);
 }
@@ -110,7 +126,7 @@ void CTripPainter::PaintPipStatus(CPaintTarget& frame, const PaintState& state,
         DrawStatusText(frame, state, rcText);
         return;
     }
-    frame.Stretch(rcMirror, m_canvas, m_skin.Crop(state.m_nCarType), layout.crBack);
+    frame.Mirror(rcMirror, m_canvas, m_skin.Crop(state.m_nCarType), layout.crBack, layout.crText);
 }
 
 void CTripPainter::DrawAutoHideButton(CPaintTarget& dc, const PaintState& state, bool bPressed) {

@@ -3,12 +3,12 @@
 //   PIP view     m_bPip: the 350 x 140 box, drawn in a frame buffer of its own and copied,
 //                then its auto-hide button;
 //   full view    the base surface, the auto-hide button, the status area (the car model's crop
-//                of the mirror canvas stretched onto m_rcStatus, or the clock or link text),
+//                of the mirror canvas scaled onto m_rcStatus, or the clock or link text),
 //                and the media captions of the generic skins.
 // A paint draws only inside the invalid rectangle it is given and gives there exactly the
 // pixels of a paint of the whole window, so a mirror update that invalidates the status
-// rectangle costs a copy and a stretch of that rectangle. Backgrounds are only copied: the
-// one blend of a paint is the auto-hide button into its surface.
+// rectangle costs a copy and a scaling of that rectangle (ui/MirrorScale.h). Backgrounds are only
+// copied: the one blend of a paint is the auto-hide button into its surface.
 //
 // The painter touches no window. What the window must do after a paint comes back as a
 // result: stop and restart timer 9 (the 500 ms repaint while a text stands in for the
@@ -23,6 +23,8 @@
 // allocates only for text (its strings and their layout).
 #pragma once
 
+#include <functional>
+
 #include "platform/Surface.h"
 #include "platform/Sync.h"
 #include "platform/Types.h"
@@ -35,7 +37,17 @@
 
 namespace ui {
 
-// The trip window's state that a paint reads, copied by the caller before the paint.
+// The mirror's status flags. The serial reader writes them together with the canvas under
+// "BUFFER_MUTEX"; a paint reads them under it too, so the text or picture it chooses belongs
+// to the canvas it copies.
+struct MirrorFlags {
+    bool m_bBlank = false;
+    bool m_bIdle = false;
+};
+using MirrorFlagsSource = std::function<MirrorFlags()>;
+
+// The trip window's state that a paint reads, copied by the caller before the paint. With a
+// MirrorFlagsSource the painter replaces m_bBlank and m_bIdle by what it reads under the lock.
 struct PaintState {
     bool m_bBlackScreen = false;
     bool m_bPip = false;
@@ -67,8 +79,10 @@ constexpr int kRefreshTimerMs = 500;
 class CTripPainter {
 public:
     // Everything referred to must outlive the painter; `canvas` is guarded by `bufferMutex`.
+    // `flags` may be empty: the paint state's flags are used then.
     CTripPainter(TripSkin& skin, const CSkinImageSet& images, const TripFonts& fonts,
-                 plat::NamedMutex& bufferMutex, const plat::Surface& canvas);
+                 plat::NamedMutex& bufferMutex, const plat::Surface& canvas,
+                 MirrorFlagsSource flags = {});
     CTripPainter(const CTripPainter&) = delete;
     CTripPainter& operator=(const CTripPainter&) = delete;
 
@@ -91,6 +105,8 @@ private:
     void PaintPipView(CPaintTarget& dc, const PaintState& state, PaintResult& result);
     void PaintPipStatus(CPaintTarget& frame, const PaintState& state, PaintResult& result);
     void DrawLines(CPaintTarget& dc, const TextLines& lines);
+    // The state with the mirror's flags as they are now; the caller holds "BUFFER_MUTEX".
+    PaintState WithMirrorFlags(const PaintState& state) const;
     // The font of a text line; nullptr for the one made for its drawing alone.
     const plat::Font* FontOf(TextFont font) const;
 
@@ -99,6 +115,7 @@ private:
     const TripFonts& m_fonts;
     plat::NamedMutex& m_bufferMutex;
     const plat::Surface& m_canvas;
+    MirrorFlagsSource m_flags;
     plat::Surface m_pipFrame;  // the PIP view's frame buffer, kept between paints
     plat::Surface m_scratch;   // text cut by the clip
 };

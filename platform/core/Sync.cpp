@@ -74,6 +74,10 @@ void NamedMutex::Wait() {
     if (m_pImpl) m_pImpl->mutex.lock();
 }
 
+bool NamedMutex::TryWait() {
+    return m_pImpl && m_pImpl->mutex.try_lock();
+}
+
 void NamedMutex::Release() {
     if (m_pImpl) m_pImpl->mutex.unlock();
 }

@@ -422,9 +422,10 @@ int MessageBox(Hwnd owner, WStringView text, WStringView caption, UINT) {
     bool interactive = false;
     {
         std::lock_guard lock(r.mutex);
-        r.boxes.push_back({WString(text), WString(caption)});
         interactive = r.interactive;
+        r.boxes.push_back({WString(text), WString(caption), owner, interactive});
     }
+    WS().ScreenChanged();  // the host screen draws the boxes
     TraceF("MessageBox [%s] %s", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
     return interactive ? RunMessageBoxDialog(owner, text, caption) : IDOK;
 }
@@ -439,6 +440,7 @@ void ClearMessageBoxes() {
     auto& r = Rec();
     std::lock_guard lock(r.mutex);
     r.boxes.clear();
+    WS().ScreenChanged();
 }
 
 void SetInteractive(bool interactive) {

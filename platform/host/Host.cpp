@@ -98,13 +98,7 @@ bool InitHost(const HostOptions& options) {
     const sigset_t quitSignals = BlockQuitSignals();
     g_options = options;
     ConfigureTrace({true, options.logFile});
-    if (!MakeFolder(options.deviceRoot)) {
-        TraceF("cannot create the device root %s: %s", options.deviceRoot.c_str(),
-               std::strerror(errno));
-        return false;
-    }
-    SetDeviceRoot(options.deviceRoot);
-    ReloadRegistry();
+    if (options.bDeviceRoot && !OpenDeviceRoot(options.deviceRoot)) return false;
     if (!MakeFolder(options.runtimeDir)) {
         TraceF("cannot create the runtime folder %s: %s", options.runtimeDir.c_str(),
                std::strerror(errno));
@@ -116,6 +110,16 @@ bool InitHost(const HostOptions& options) {
         return false;
     }
     StartSignalThread(quitSignals);
+    return true;
+}
+
+bool OpenDeviceRoot(const std::string& hostFolder) {
+    if (!MakeFolder(hostFolder)) {
+        TraceF("cannot create the device root %s: %s", hostFolder.c_str(), std::strerror(errno));
+        return false;
+    }
+    SetDeviceRoot(hostFolder);
+    ReloadRegistry();
     return true;
 }
 

@@ -1,5 +1,6 @@
-// Image decoding on the host: the format is told by its signature and handed to its decoder.
-// PNG goes through libpng's simplified interface, which does the colour conversion itself.
+// Image decoding on the host: the format is told by its signature and handed to its decoder
+// (libpng, libjpeg, SDL2's BMP reader, giflib). PNG goes through libpng's simplified
+// interface, which does the colour conversion itself.
 #include "platform/Imaging.h"
 
 #include <png.h>
@@ -47,6 +48,8 @@ ImageFormat DetectImageFormat(const void* data, size_t size) {
     if (size >= sizeof kJpeg && std::memcmp(bytes, kJpeg, sizeof kJpeg) == 0)
         return ImageFormat::Jpeg;
     if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return ImageFormat::Bmp;
+    if (size >= 6 && (std::memcmp(bytes, "GIF87a", 6) == 0 || std::memcmp(bytes, "GIF89a", 6) == 0))
+        return ImageFormat::Gif;
     return ImageFormat::Unknown;
 }
 
@@ -63,6 +66,9 @@ bool DecodeImage(const void* data, size_t size, DecodedImage& out) {
             break;
         case ImageFormat::Bmp:
             ok = detail::DecodeBmp(bytes, size, out);
+            break;
+        case ImageFormat::Gif:
+            ok = detail::DecodeGif(bytes, size, out);
             break;
         case ImageFormat::Unknown:
             break;

@@ -1,7 +1,17 @@
-// A small BMP reader: uncompressed 24-bit and 32-bit pictures, bottom-up or top-down, with the
-// plain info header or a later, longer one. Everything else (palettes, run-length coding,
-// 16-bit, colour masks other than the usual byte order, the old 12-byte core header) is
-// refused. Every field is checked against the input before it is used.
+// BMP through SDL2's reader (SDL2 is the host screen's library already): 1, 4, 8, 16, 24 and
+// 32 bits, palettes, bit fields, the run-length forms RLE4 and RLE8, the old core header and
+// the later long ones, bottom-up and top-down. SDL gives a surface in the file's own pixel
+// format; it is converted to 32-bit ARGB, which fills alpha 255 where the format has none.
+//
+// Two things are settled here before and after SDL: the size from the header is checked
+// before SDL allocates anything for it, and a picture is opaque unless its header declares an
+// alpha mask. SDL guesses alpha for 32-bit pictures without one (it keeps the fourth bytes
+// unless all are 0); such pictures are opaque whatever their fourth bytes hold.
+#include <SDL.h>
+
+#include <climits>
+#include <cstring>
+
 #include "host/ImagingCodecs.h"
 
 namespace plat::detail {
@@ -9,10 +19,17 @@ namespace plat::detail {
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
+constexpr uint32_t kCoreHeaderSize = 12;
 constexpr uint32_t kInfoHeaderSize = 40;
-constexpr uint32_t kMasksOffset = kFileHeaderSize + kInfoHeaderSize;  // red, green, blue, alpha
+constexpr uint32_t kAlphaMaskEnd = kInfoHeaderSize + 16;  // a header that holds an alpha mask
 
-enum : uint32_t { kBiRgb = 0, kBiBitfields = 3, kBiAlphaBitfields = 6 };
+enum : uint32_t { kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlphaBitfields = 6 };
+
+// The compressions of the target's reader; 4 and 5 (JPEG and PNG inside a BMP) are not.
+bool CompressionKnown(uint32_t c) {
+    return c == kBiRgb || c == kBiRle8 || c == kBiRle4 || c == kBiBitfields ||
+           c == kBiAlphaBitfields;
+}
 
 uint32_t ReadU32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
@@ -20,88 +37,96 @@ uint32_t ReadU32(const uint8_t* p) {
 uint16_t ReadU16(const uint8_t* p) {
     return uint16_t(p[0] | (p[1] << 8));
 }
-int32_t ReadI32(const uint8_t* p) {
-    return int32_t(ReadU32(p));
-}
 
-struct BmpLayout {
-    int width = 0, height = 0;
+struct BmpHeader {
+    int64_t width = 0, height = 0;
     bool bTopDown = false;
-    int bitsPerPixel = 0;
-    uint64_t pixelOffset = 0, rowBytes = 0;
+    int bits = 0;
+    uint32_t compression = kBiRgb;
+    uint32_t pixelOffset = 0;
+    uint32_t alphaMask = 0;  // 0: the header declares none
 };
 
-// The colour masks of a 32-bit picture must name the usual byte order (blue lowest); the alpha
-// mask, where the header has one, must be the top byte or none.
-bool MasksAreStandard(const uint8_t* data, size_t size, uint32_t headerSize, uint32_t compression) {
-    if (compression == kBiRgb) return true;
-    const bool hasAlphaMask = compression == kBiAlphaBitfields || headerSize >= 56;
-    const size_t end = kMasksOffset + (hasAlphaMask ? 16 : 12);
-    if (size < end) return false;
-    const uint8_t* m = data + kMasksOffset;
-    if (ReadU32(m) != 0x00FF0000 || ReadU32(m + 4) != 0x0000FF00 || ReadU32(m + 8) != 0x000000FF)
+bool ReadHeader(const uint8_t* data, size_t size, BmpHeader& h) {
+    if (size < kFileHeaderSize + kCoreHeaderSize) return false;
+    h.pixelOffset = ReadU32(data + 10);
+    const uint8_t* info = data + kFileHeaderSize;
+    const uint32_t headerSize = ReadU32(info);
+    if (headerSize == kCoreHeaderSize) {
+        h.width = ReadU16(info + 4);
+        h.height = ReadU16(info + 6);
+        h.bits = ReadU16(info + 10);
+        return true;
+    }
+    if (headerSize < kInfoHeaderSize || size < kFileHeaderSize + kInfoHeaderSize) return false;
+    h.width = int32_t(ReadU32(info + 4));
+    const int64_t height = int32_t(ReadU32(info + 8));
+    h.height = height < 0 ? -height : height;  // 64 bits: no overflow
+    h.bTopDown = height < 0;
+    h.bits = ReadU16(info + 14);
+    h.compression = ReadU32(info + 16);
+    if (!CompressionKnown(h.compression)) return false;
+    // The alpha mask follows the colour masks: inside a long header, or after the plain one
+    // for alpha bit fields.
+    const size_t maskAt = kFileHeaderSize + kInfoHeaderSize + 12;
+    const bool declared = (h.compression == kBiBitfields && headerSize >= kAlphaMaskEnd) ||
+                          h.compression == kBiAlphaBitfields;
+    if (declared && maskAt + 4 <= size) h.alphaMask = ReadU32(data + maskAt);
+    return true;
+}
+
+// SDL reads alpha bit fields as plain bit fields: the alpha comes from the file's pixels here,
+// scaled from the mask's bits to 8.
+bool TakeAlphaFromMask(const uint8_t* data, size_t size, const BmpHeader& h, DecodedImage& out) {
+    const uint64_t rowBytes = uint64_t(h.width) * 4;
+    if (h.bits != 32 || uint64_t(h.pixelOffset) + rowBytes * uint64_t(h.height) > size)
         return false;
-    return !hasAlphaMask || ReadU32(m + 12) == 0xFF000000 || ReadU32(m + 12) == 0;
-}
-
-bool ReadLayout(const uint8_t* data, size_t size, BmpLayout& layout) {
-    if (size < kMasksOffset) return false;
-    const uint32_t headerSize = ReadU32(data + 14);
-    const int64_t width = ReadI32(data + 18);
-    const int64_t rawHeight = ReadI32(data + 22);
-    const int bits = ReadU16(data + 28);
-    const uint32_t compression = ReadU32(data + 30);
-    if (headerSize < kInfoHeaderSize) return false;
-    const int64_t height = rawHeight < 0 ? -rawHeight : rawHeight;  // 64 bits: no overflow
-    if (!ImageSizeAllowed(width, height)) return false;
-    const bool plain = bits == 24 && compression == kBiRgb;
-    const bool wide = bits == 32 && (compression == kBiRgb || compression == kBiBitfields ||
-                                     compression == kBiAlphaBitfields);
-    if (!plain && !wide) return false;
-    if (wide && !MasksAreStandard(data, size, headerSize, compression)) return false;
-    layout.width = int(width);
-    layout.height = int(height);
-    layout.bTopDown = rawHeight < 0;
-    layout.bitsPerPixel = bits;
-    layout.pixelOffset = ReadU32(data + 10);
-    layout.rowBytes = (uint64_t(width) * uint64_t(bits) + 31) / 32 * 4;  // rows padded to 4
-    return layout.pixelOffset + layout.rowBytes * uint64_t(height) <= size;
-}
-
-void CopyRows(const uint8_t* data, const BmpLayout& layout, DecodedImage& out) {
-    const int bytesPerPixel = layout.bitsPerPixel / 8;
-    auto* dst = reinterpret_cast<uint8_t*>(out.pixels.data());
-    for (int y = 0; y < layout.height; ++y) {
-        const int fileRow = layout.bTopDown ? y : layout.height - 1 - y;
-        const uint8_t* src = data + layout.pixelOffset + uint64_t(fileRow) * layout.rowBytes;
-        uint8_t* row = dst + size_t(y) * size_t(layout.width) * 4;
-        for (int x = 0; x < layout.width; ++x, src += bytesPerPixel, row += 4) {
-            row[0] = src[0];
-            row[1] = src[1];
-            row[2] = src[2];
-            row[3] = bytesPerPixel == 4 ? src[3] : 0xFF;
+    int shift = 0;
+    while (!((h.alphaMask >> shift) & 1)) ++shift;
+    const uint32_t top = h.alphaMask >> shift;
+    for (int y = 0; y < out.height; ++y) {
+        const int fileRow = h.bTopDown ? y : out.height - 1 - y;
+        const uint8_t* in = data + h.pixelOffset + uint64_t(fileRow) * rowBytes;
+        uint32_t* row = out.pixels.data() + size_t(y) * size_t(out.width);
+        for (int x = 0; x < out.width; ++x) {
+            const uint32_t alpha = ((ReadU32(in + 4 * x) & h.alphaMask) >> shift) * 255 / top;
+            row[x] = (row[x] & 0x00FFFFFFu) | (alpha << 24);
         }
     }
+    return true;
 }
 
-// Many writers leave the fourth byte of 32-bit pictures at 0 although the picture is meant to
-// be opaque; a picture whose fourth bytes are all 0 is taken as opaque.
-void OpaqueWhenAlphaUnused(DecodedImage& out) {
-    auto* bytes = reinterpret_cast<uint8_t*>(out.pixels.data());
-    const size_t count = out.pixels.size() * 4;
-    for (size_t i = 3; i < count; i += 4)
-        if (bytes[i] != 0) return;
-    for (size_t i = 3; i < count; i += 4) bytes[i] = 0xFF;
+void MakeOpaque(DecodedImage& out) {
+    for (uint32_t& p : out.pixels) p |= 0xFF000000u;
 }
 
 }  // namespace
 
 bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out) {
-    BmpLayout layout;
-    if (data == nullptr || !ReadLayout(data, size, layout)) return false;
-    AllocateImage(layout.width, layout.height, out);
-    CopyRows(data, layout, out);
-    if (layout.bitsPerPixel == 32) OpaqueWhenAlphaUnused(out);
+    BmpHeader header;
+    if (!data || size > size_t(INT_MAX) || !ReadHeader(data, size, header)) return false;
+    if (!ImageSizeAllowed(header.width, header.height)) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
+    if (!rw) return false;
+    SDL_Surface* read = SDL_LoadBMP_RW(rw, 1);  // closes rw
+    if (!read) return false;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(read);
+    if (!argb) return false;
+    const bool ok = ImageSizeAllowed(argb->w, argb->h) && !SDL_LockSurface(argb);
+    if (ok) {
+        AllocateImage(argb->w, argb->h, out);
+        for (int y = 0; y < argb->h; ++y)
+            std::memcpy(out.pixels.data() + size_t(y) * size_t(argb->w),
+                        static_cast<const uint8_t*>(argb->pixels) + size_t(y) * size_t(argb->pitch),
+                        size_t(argb->w) * 4);
+        SDL_UnlockSurface(argb);
+    }
+    SDL_FreeSurface(argb);
+    if (!ok) return false;
+    if (header.alphaMask == 0) MakeOpaque(out);
+    if (header.compression == kBiAlphaBitfields && header.alphaMask != 0)
+        return TakeAlphaFromMask(data, size, header, out);
     return true;
 }
 

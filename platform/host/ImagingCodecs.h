@@ -13,6 +13,7 @@ namespace plat::detail {
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out);
 bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out);
 bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out);
+bool DecodeGif(const uint8_t* data, size_t size, DecodedImage& out);
 
 // Sizes every decoder accepts: 1 to kMaxImageSide on each side. Wide types so that a header's
 // raw field can be checked before it is narrowed.

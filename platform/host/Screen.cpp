@@ -79,6 +79,7 @@ struct HostScreen::Impl {
     LiveWindow live;
     UINT screenshotMessage = 0;
     uint32_t startTick = 0, lastCompose = 0;
+    size_t firstBox = 0;  // message boxes raised before the screen started are not its own
     uint64_t composedChanges = 0;  // the window system's change count at the last compose
     bool composed = false, timedShotDone = false, started = false, facesShown = false;
 
@@ -90,6 +91,7 @@ struct HostScreen::Impl {
     bool Compose() {
         composedChanges = WindowSystem::Get().ScreenChanges();
         facesShown = ComposeWindows(picture, *background);
+        DrawMessageBoxes(picture, firstBox);
         ++compositions;
         const uint64_t hash = HashPixels(picture);
         const bool changed = !composed || hash != pictureHash;
@@ -164,6 +166,7 @@ bool HostScreen::Start(const ScreenOptions& options) {
     if (g_bScreenStarted.exchange(true)) return false;
     s.options = options;
     s.thread = CurrentThreadId();
+    s.firstBox = MessageBoxes().size();
     s.background = &BackgroundOf(options.width, options.height);
     s.picture.Create(options.width, options.height);
     if (!options.screenshotDir.empty() &&

@@ -26,4 +26,9 @@ bool ShowsControls(Dialog& dialog);
 // The dialog's face colour and its visible controls, with the window at `windowRect`.
 void DrawDialogFace(Surface& out, const Rect& windowRect, Dialog& dialog);
 
+// Message boxes that nobody waits for (no person in front of the program) stay on the screen
+// as a box over their owner: caption, text and the OK button, the box of `MessageBox` as the
+// target draws it. Boxes from index `firstBox` of MessageBoxes() on are drawn, oldest first.
+void DrawMessageBoxes(Surface& out, size_t firstBox);
+
 }  // namespace plat::detail

@@ -4,6 +4,7 @@
 
 #include "host/ScreenCompose.h"
 #include "platform/Font.h"
+#include "platform/Window.h"
 
 namespace plat::detail {
 
@@ -113,6 +114,45 @@ void DrawDialogFace(Surface& out, const Rect& windowRect, Dialog& dialog) {
                 break;
         }
     }
+}
+
+namespace {
+
+// The message box's layout in dialog units, as its dialog template has it.
+constexpr Rect kBoxDlu{0, 0, 200, 64};
+constexpr Rect kBoxTextDlu{7, 7, 193, 38};
+constexpr Rect kBoxButtonDlu{75, 44, 125, 58};
+constexpr int kCaptionHeight = 18;
+constexpr COLORREF kCaption = Rgb(10, 36, 106);
+
+void DrawMessageBox(Surface& out, const MessageBoxRecord& box) {
+    const Rect size = ToScreen(kBoxDlu, {0, 0, 0, 0});
+    const int width = size.Width(), height = size.Height() + kCaptionHeight;
+    const Rect owner = box.owner ? GetWindowRect(box.owner) : Rect{0, 0, out.Width(), out.Height()};
+    const int left =
+        std::clamp(owner.left + (owner.Width() - width) / 2, 0, std::max(0, out.Width() - width));
+    const int top = std::clamp(owner.top + (owner.Height() - height) / 2, 0,
+                               std::max(0, out.Height() - height));
+    const Rect frame{left, top, left + width, top + height};
+    out.FillRect(frame, kFace);
+    Frame(out, frame, kLight, kDark);
+    const Rect caption{left + 2, top + 2, frame.right - 2, top + kCaptionHeight};
+    out.FillRect(caption, kCaption);
+    DrawText(out, ControlFont(), box.caption, Inset(caption, 2),
+             DT_LEFT | DT_VCENTER | DT_SINGLELINE, kLight);
+    const Rect client{left, top + kCaptionHeight, frame.right, frame.bottom};
+    DrawText(out, ControlFont(), box.text, ToScreen(kBoxTextDlu, client), DT_LEFT | DT_WORDBREAK,
+             kText);
+    const Control ok({IDOK, ControlKind::Button, u"확인", kBoxButtonDlu, true});
+    DrawButton(out, ok, ToScreen(kBoxButtonDlu, client));
+}
+
+}  // namespace
+
+void DrawMessageBoxes(Surface& out, size_t firstBox) {
+    const std::vector<MessageBoxRecord> boxes = MessageBoxes();
+    for (size_t i = firstBox; i < boxes.size(); ++i)
+        if (!boxes[i].waited) DrawMessageBox(out, boxes[i]);
 }
 
 }  // namespace plat::detail

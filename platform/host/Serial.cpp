@@ -22,6 +22,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "host/SerialNames.h"
 #include "host/SerialTermios.h"
 
 namespace plat {
@@ -158,7 +159,7 @@ SerialDevice::~SerialDevice() {
 bool SerialDevice::Open(WStringView name) {
     Close();
     Impl& d = *m_pImpl;
-    const std::string path = ResolveSerialName(name);
+    const std::string path = detail::ResolveSerialNameForOpen(name);
     if (path.empty()) return d.Fail(ENOENT);
 
     auto s = std::make_shared<Impl::Session>();

@@ -1,12 +1,16 @@
 // Which host device a target serial name stands for: an override given at start-up (or by a
 // test) first, then the registry value HKLM\Software\TripHost\Ports "COMn".
+#include "host/SerialNames.h"
+
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "platform/Registry.h"
 #include "platform/Serial.h"
 #include "platform/Text.h"
+#include "platform/Trace.h"
 
 namespace plat {
 
@@ -83,3 +87,28 @@ void SetSerialOverride(int port, const std::string& hostPath) {
 }
 
 }  // namespace plat
+
+namespace plat::detail {
+
+std::string ResolveSerialNameForOpen(WStringView name) {
+    std::string path = ResolveSerialName(name);
+    if (!path.empty()) return path;
+    static std::mutex lock;
+    static std::set<int> reported;
+    const auto port = ParsePortNumber(name);
+    std::lock_guard guard(lock);
+    if (!reported.insert(port ? *port : -1).second) return path;
+    if (!port) {
+        TraceF("serial port %s: not a COMn name, so no host device can stand for it",
+               ToUtf8(name).c_str());
+        return path;
+    }
+    TraceF(
+        "serial port COM%d has no host device: start trip with --port-map %d=DEVICE (for "
+        "example --port-map %d=/dev/ttyUSB0), or set the value COM%d of "
+        "HKLM\\Software\\TripHost\\Ports in the registry file",
+        *port, *port, *port, *port);
+    return path;
+}
+
+}  // namespace plat::detail

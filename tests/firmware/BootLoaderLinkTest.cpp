@@ -30,7 +30,7 @@ public:
         timeouts.ReadTotalTimeoutConstant = 100;
         return m_dev.SetCommTimeouts(timeouts);
     }
-    int Read(uint8_t* pData, int count) override {
+    int Read(uint8_t* pData, int count, uint32_t) override {
         plat::DWORD n = 0;
         return m_dev.Read(pData, plat::DWORD(count), &n) ? int(n) : 0;
     }

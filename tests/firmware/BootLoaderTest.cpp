@@ -150,10 +150,12 @@ public:
     std::deque<Chunk> chunks;
     std::vector<Written> writes;
     std::vector<int> readCounts;
+    std::vector<uint32_t> readWaits;
 
     void Deliver(const Bytes& bytes, uint32_t tick = 0) { chunks.push_back({tick, bytes}); }
-    int Read(uint8_t* pData, int count) override {
+    int Read(uint8_t* pData, int count, uint32_t nWaitMs) override {
         readCounts.push_back(count);
+        readWaits.push_back(nWaitMs);
         if (chunks.empty() || !plat::TickReached(plat::GetTickCount(), chunks.front().tick))
             return 0;
         Bytes b = chunks.front().bytes;
@@ -178,9 +180,9 @@ public:
     plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM w, plat::LPARAM l) override {
         if (message == kBootStatusMessage || message == kBootFailureMessage) {
             Note note{message, w, {}};
-            if (l) {
-                auto* p = reinterpret_cast<const uint8_t*>(l);
-                note.payload = {p[0], p[1]};
+            if (message == kBootStatusMessage) {
+                const BootPayload p = BootPayload::Unpack(l);
+                note.payload = {p.bytes[0], p.bytes[1]};
             }
             notes.push_back(note);
             return 0;
@@ -232,9 +234,10 @@ TEST_F(BootLoaderTest, WithoutAnAnswerEachAttemptFollowsATimeoutAndTheFailureIsP
     ASSERT_EQ(m_window.notes.size(), 1u);
     EXPECT_EQ(m_window.notes[0].message, kBootFailureMessage);
     EXPECT_EQ(m_window.notes[0].code, plat::WPARAM(kBootErase));
-    // Declared by the send step of the pass right after the third write and posted by the
-    // receive step of the next; each pass moves the clock on by 1 ms.
-    EXPECT_EQ(m_clock.TickCount() - m_port.writes[2].tick, 3u);
+    // Declared only once the third attempt has had its full time-out, and posted by the
+    // receive step of the next pass; each pass moves the clock on by 1 ms.
+    EXPECT_GE(m_clock.TickCount() - m_port.writes[2].tick, 5001u);
+    EXPECT_LE(m_clock.TickCount() - m_port.writes[2].tick, 5003u);
     EXPECT_EQ(m_port.readCounts.front(), CBootLoader::kReadCount);
     int nDone = 0, nTotal = 0;
     m_link.GetProgress(nDone, nTotal);
@@ -304,6 +307,8 @@ TEST(BootVersionTest, EachMcuTypeTakesItsBootloader) {
         CBootLoader link(port);
         link.SetMcuType(c.nMcuType);
         link.SetNotifyWindow(window.GetSafeHwnd());
+        ASSERT_EQ(link.BuildCommand(kBootReadInfo, 10, 500), 1);
+        link.TransmitTask();
         port.Deliver(Frame({1, c.nMajor, c.nMinor}));
         link.ReceiveTask();
         plat::PumpMessages();
@@ -325,17 +330,46 @@ TEST_F(BootLoaderTest, AVersionMismatchIsPostedOnce) {
     EXPECT_EQ(m_window.notes[0].payload, (Bytes{3, 0}));
 }
 
-TEST_F(BootLoaderTest, TheEraseAndCrcAnswersArePostedWithTheirPayload) {
-    m_port.Deliver(Frame({2}));
+// Only the command that waits takes an answer: anything else is counted and dropped.
+TEST_F(BootLoaderTest, AnswersNoCommandAwaitsAreCountedAndDropped) {
+    m_port.Deliver(Frame({2}));  // nothing sent yet
     Pass();
-    m_port.Deliver(Frame({4, 0xCD, 0xAB}));
+    ASSERT_EQ(m_link.BuildCommand(kBootErase, 3, 5000), 1);
+    Pass();
+    m_port.Deliver(Frame({1, 3, 1}));  // a stale boot-info answer
+    Pass();
+    EXPECT_TRUE(m_window.notes.empty());
+    // The erase answer and its duplicate in one read: the first is taken, the second counted.
+    Bytes two = Frame({2});
+    Bytes dup = Frame({2});
+    two.insert(two.end(), dup.begin(), dup.end());
+    m_port.Deliver(two);
     Pass();
     m_port.Deliver(Frame({9, 1, 1}));  // unknown answers are ignored
     Pass();
-    ASSERT_EQ(m_window.notes.size(), 2u);
+    ASSERT_EQ(m_window.notes.size(), 1u);
     EXPECT_EQ(m_window.notes[0].code, plat::WPARAM(kBootErased));
-    EXPECT_EQ(m_window.notes[1].code, plat::WPARAM(kBootCrcAnswer));
-    EXPECT_EQ(m_window.notes[1].payload, (Bytes{0xCD, 0xAB}));
+    EXPECT_EQ(m_link.StrayAnswers(), 4u);
+    EXPECT_EQ(m_port.writes.size(), 1u);
+}
+
+// The read waits only as long as the next step allows: at once for an armed frame, up to the
+// deadline while an answer is awaited (so a retry keeps its spacing); while idle the thread
+// waits for a frame to be armed instead.
+TEST_F(BootLoaderTest, TheReadWaitsNoLongerThanTheNextStep) {
+    EXPECT_TRUE(m_link.IsIdle());
+    EXPECT_EQ(m_link.ReadWaitMs(), 0u);
+    ASSERT_EQ(m_link.BuildCommand(kBootReadInfo, 10, 500), 1);
+    EXPECT_FALSE(m_link.IsIdle());
+    EXPECT_EQ(m_link.ReadWaitMs(), 0u);
+    m_link.TransmitTask();
+    EXPECT_EQ(m_link.ReadWaitMs(), CBootLoader::kMaxReadWaitMs);
+    m_clock.Advance(450);
+    EXPECT_EQ(m_link.ReadWaitMs(), 51u);
+    ASSERT_EQ(m_link.BuildCommand(kBootJump, 0, 0), 1);
+    m_clock.Advance(60);
+    m_link.TransmitTask();  // the pending deadline passed: the jump goes out
+    EXPECT_EQ(m_link.ReadWaitMs(), 11u);
 }
 
 TEST_F(BootLoaderTest, PaddedHeadUnitsSendTenMoreBytesAndTakeAnswersUnchecked) {
@@ -365,6 +399,15 @@ protected:
         m_root.WriteHostFile("Trip/boot.hex", text);
         ASSERT_TRUE(m_link.LoadImage(u"boot.hex", 0));
     }
+    // The records of the program frame as built, each in binary form.
+    std::vector<Bytes> FrameRecords() {
+        CBootFrameReceiver rx;
+        EXPECT_TRUE(rx.Feed(m_link.TxFrame(), m_link.TxLength()));
+        std::vector<Bytes> records;
+        for (size_t at = 1, end = rx.BodyLength() - 2; at < end; at += 5 + rx.Body()[at])
+            records.emplace_back(rx.Body() + at, rx.Body() + at + 5 + rx.Body()[at]);
+        return records;
+    }
     // Records carried by a program frame as built.
     int RecordsInFrame() {
         CBootFrameReceiver rx;
@@ -385,7 +428,7 @@ TEST_F(BootImageTest, ProgramFramesFollowEachOtherUntilTheImageEnds) {
     Pass();
     m_port.Deliver(Frame({3}));
     Pass();
-    EXPECT_EQ(RecordsInFrame(), 5);  // built by the link itself
+    EXPECT_EQ(RecordsInFrame(), 6);  // built by the link itself, the address record in front
     ASSERT_EQ(m_port.writes.size(), 2u);
     int nDone = 0, nTotal = 0;
     m_link.GetProgress(nDone, nTotal);
@@ -405,7 +448,7 @@ TEST_F(BootImageTest, ProgramFramesFollowEachOtherUntilTheImageEnds) {
 TEST_F(BootImageTest, NothingToProgramArmsNothing) {
     EXPECT_EQ(m_link.BuildCommand(kBootProgram, 3, 500), 0);  // no image at all
     m_root.WriteHostFile("Trip/boot.hex", "garbage\r\n");
-    ASSERT_TRUE(m_link.LoadImage(u"boot.hex", 0));
+    EXPECT_FALSE(m_link.LoadImage(u"boot.hex", 0));
     EXPECT_EQ(m_link.BuildCommand(kBootProgram, 3, 500), 0);
     EXPECT_EQ(m_link.BuildCommand(kBootReadCrc, 3, 5000), 0);  // nothing to verify
     EXPECT_EQ(m_link.BuildCommand(0x42, 3, 500), 0);
@@ -428,6 +471,95 @@ TEST_F(BootImageTest, TheCrcRequestCarriesRangeAndCrcLittleEndian) {
     EXPECT_EQ(nAddress, 0x9D000000u);
     EXPECT_EQ(nLength, 32u);
     EXPECT_EQ(Bytes(m_link.TxFrame(), m_link.TxFrame() + m_link.TxLength()), Frame(body));
+}
+
+// A resent frame is applied under the address base it was built for: every frame starts
+// with the address record in force, and an address record always starts a new frame.
+TEST_F(BootImageTest, EveryProgramFrameCarriesItsOwnAddressBase) {
+    std::string text = HexLine(4, 0, {0x1D, 0x00});
+    for (int i = 0; i < 3; ++i) text += HexLine(0, uint16_t(i * 16), Bytes(16, 1));
+    text += HexLine(4, 0, {0x1F, 0xC0});  // boot flash, in the middle of what would be a frame
+    for (int i = 0; i < 12; ++i) text += HexLine(0, uint16_t(i * 16), Bytes(16, 2));
+    text += ":00000001FF\r\n";
+    m_root.WriteHostFile("Trip/boot.hex", text);
+    ASSERT_TRUE(m_link.LoadImage(u"boot.hex", 0));
+    ASSERT_EQ(m_link.BuildCommand(kBootProgram, 3, 500), 1);
+    std::vector<std::vector<Bytes>> frames;
+    for (int n = 0; n < 10 && frames.size() < 4; ++n) {
+        frames.push_back(FrameRecords());
+        Pass();
+        m_port.Deliver(Frame({3}));
+        Pass();
+    }
+    ASSERT_EQ(frames.size(), 4u);
+    const Bytes mips = {2, 0, 0, 4, 0x1D, 0x00, 0xDD};
+    const Bytes boot = {2, 0, 0, 4, 0x1F, 0xC0, 0x1B};
+    EXPECT_EQ(frames[0].size(), 4u);  // stops before the next address record
+    EXPECT_EQ(frames[0].front(), mips);
+    EXPECT_EQ(frames[1].size(), 11u);
+    EXPECT_EQ(frames[1].front(), boot);
+    EXPECT_EQ(frames[2].front(), boot);  // data continues under the boot-flash base
+    EXPECT_EQ(frames[2].size(), 4u);     // the base, two data records, the end record
+    for (const auto& frame : frames)
+        for (size_t i = 1; i < frame.size(); ++i) EXPECT_NE(frame[i][3], 4) << "inside a frame";
+}
+
+// An answer after a resend may have a twin on its way: the next frame waits one time-out and
+// the twin is dropped, so it can never acknowledge a frame the MCU lost.
+TEST_F(BootImageTest, AfterAResentFrameTheNextWaitsOutTheTwinOfItsAnswer) {
+    PlaceImage(30);
+    ASSERT_EQ(m_link.BuildCommand(kBootProgram, 3, 500), 1);
+    Pass();
+    for (int i = 0; i < 501; ++i) Pass();
+    ASSERT_EQ(m_port.writes.size(), 2u);  // the first frame went out again
+    m_port.Deliver(Frame({3}));           // the answer to one of the two copies
+    const uint32_t nAnswered = m_clock.TickCount();
+    Pass();
+    m_port.Deliver(Frame({3}));  // its twin
+    for (int i = 0; i < 400; ++i) Pass();
+    EXPECT_EQ(m_port.writes.size(), 2u);  // the second frame is held back
+    EXPECT_EQ(m_link.StrayAnswers(), 1u);
+    for (int i = 0; i < 200 && m_port.writes.size() < 3; ++i) Pass();
+    ASSERT_EQ(m_port.writes.size(), 3u);
+    EXPECT_GE(m_port.writes[2].tick - nAnswered, 500u);
+    EXPECT_LE(m_port.writes[2].tick - nAnswered, 503u);
+    EXPECT_NE(m_port.writes[2].bytes, m_port.writes[1].bytes);
+    // A frame sent once needs no hold.
+    m_port.Deliver(Frame({3}));
+    Pass();
+    Pass();
+    EXPECT_EQ(m_port.writes.size(), 4u);
+}
+
+// The hold is for frames of the resent command only: the next command cannot be mistaken for
+// the twin and goes out at once.
+TEST_F(BootImageTest, AfterAResentEraseTheFirstProgramFrameGoesAtOnce) {
+    PlaceImage(3);
+    ASSERT_EQ(m_link.BuildCommand(kBootErase, 3, 500), 1);
+    for (int i = 0; i < 503; ++i) Pass();
+    ASSERT_EQ(m_port.writes.size(), 2u);
+    m_port.Deliver(Frame({2}));
+    Pass();
+    ASSERT_EQ(m_window.notes.size(), 1u);
+    m_port.Deliver(Frame({2}));  // the twin, in the program frame's time
+    ASSERT_EQ(m_link.BuildCommand(kBootProgram, 3, 500), 1);
+    EXPECT_EQ(m_link.ReadWaitMs(), 0u);
+    Pass();
+    EXPECT_EQ(m_port.writes.size(), 3u);
+    Pass();
+    EXPECT_EQ(m_link.StrayAnswers(), 1u);
+    EXPECT_EQ(m_window.notes.size(), 1u);
+}
+
+TEST_F(BootImageTest, TheCrcAnswerIsPostedWithItsBytes) {
+    PlaceImage(2);
+    ASSERT_EQ(m_link.BuildCommand(kBootReadCrc, 3, 5000), 1);
+    Pass();
+    m_port.Deliver(Frame({4, 0xCD, 0xAB}));
+    Pass();
+    ASSERT_EQ(m_window.notes.size(), 1u);
+    EXPECT_EQ(m_window.notes[0].code, plat::WPARAM(kBootCrcAnswer));
+    EXPECT_EQ(m_window.notes[0].payload, (Bytes{0xCD, 0xAB}));
 }
 
 }  // namespace

@@ -57,43 +57,89 @@ TEST_F(HexImageTest, HandsOutRecordsCountsThemAndRewinds) {
     EXPECT_EQ(m_image.ReadRecord(record, sizeof record), 7u);
 }
 
-// A refused line ends the image for good: the records behind it are never handed out, and the
-// record total stops there, so the progress display reaches it.
-TEST_F(HexImageTest, ADamagedLineEndsTheImageWithoutSkipping) {
-    const struct {
-        const char* pszName;
-        std::string badLine;
-        firmware::HexError error;
-    } kCases[] = {
-        {"bad checksum", ":0361800001020300\r\n", firmware::HexError::BadChecksum},
-        {"blank line", "\r\n", firmware::HexError::NoColon},
-        {"unknown type", ":00000009F7\r\n", firmware::HexError::UnknownType},
-    };
-    for (const auto& c : kCases) {
+// Images the installer must refuse whole, before anything reaches the MCU: the first fault
+// and its line.
+struct RefusedCase {
+    const char* pszName;
+    std::string text;
+    firmware::ImageFault fault;
+    firmware::HexError lineError;
+    uint32_t nLine;
+};
+const RefusedCase kRefused[] = {
+    {"bad checksum", Linear(0x1D00) + ":0361800001020300\r\n" + kEnd, firmware::ImageFault::BadLine,
+     firmware::HexError::BadChecksum, 2},
+    {"bad digit", Linear(0x1D00) + ":03618000010G0316\r\n" + kEnd, firmware::ImageFault::BadLine,
+     firmware::HexError::BadDigit, 2},
+    {"blank line inside", Linear(0x1D00) + "\r\n" + Rec(0, 0x6190, {9}) + kEnd,
+     firmware::ImageFault::BadLine, firmware::HexError::NoColon, 2},
+    {"unknown type", Linear(0x1D00) + ":00000009F7\r\n" + kEnd, firmware::ImageFault::BadLine,
+     firmware::HexError::UnknownType, 2},
+    {"truncated: no end record", Linear(0x1D00) + Rec(0, 0x6180, {1, 2, 3}),
+     firmware::ImageFault::NoEndRecord, firmware::HexError::None, 2},
+    {"cut inside its last line", Linear(0x1D00) + Rec(0, 0x6180, {1, 2, 3}) + ":0000",
+     firmware::ImageFault::BadLine, firmware::HexError::TooShort, 3},
+    {"data after the end record", Linear(0x1D00) + Rec(0, 0x6180, {1}) + kEnd + Rec(0, 0, {1}),
+     firmware::ImageFault::AfterEndRecord, firmware::HexError::None, 4},
+    {"no records at all", "", firmware::ImageFault::NoEndRecord, firmware::HexError::None, 0},
+    {"only the end record", kEnd, firmware::ImageFault::NoData, firmware::HexError::None, 1},
+};
+
+TEST_F(HexImageTest, AnImageWithAnyFaultIsNotLoaded) {
+    for (const RefusedCase& c : kRefused) {
         SCOPED_TRACE(c.pszName);
-        Place(Linear(0x1D00) + c.badLine + Rec(0, 0x6190, {9}) + kEnd);
-        ASSERT_TRUE(LoadPlaced());
-        EXPECT_EQ(m_image.LineCount(), 1u);
-        ASSERT_TRUE(m_image.Rewind());
+        Place(c.text);
+        EXPECT_FALSE(LoadPlaced());
+        EXPECT_FALSE(m_image.IsOpen());
+        EXPECT_EQ(m_image.Scan().Fault(), c.fault);
+        EXPECT_EQ(m_image.Scan().LineError(), c.lineError);
+        EXPECT_EQ(m_image.Scan().FaultLine(), c.nLine);
         uint8_t record[64];
-        EXPECT_EQ(m_image.ReadRecord(record, sizeof record), 7u);
+        EXPECT_FALSE(m_image.Rewind());
         EXPECT_EQ(m_image.ReadRecord(record, sizeof record), 0u);
-        EXPECT_EQ(m_image.LastError(), c.error);
-        EXPECT_EQ(m_image.ReadRecord(record, sizeof record), 0u);
-        EXPECT_EQ(m_image.RecordsRead(), 1u);
+        // A file that was already there is left for a person to look at.
+        EXPECT_TRUE(m_root.HostExists("Trip/test.hex"));
+        // The text scan of the installer's check comes to the same verdict.
+        const firmware::CHexScan scan = firmware::ScanHexText(c.text);
+        EXPECT_FALSE(scan.Accepted());
+        EXPECT_EQ(scan.Fault(), c.fault);
+        EXPECT_EQ(scan.FaultLine(), c.nLine);
     }
 }
 
-TEST_F(HexImageTest, NothingAfterTheEndRecordIsHandedOut) {
-    Place(kEnd + Rec(0, 0x6180, {1}));
+TEST_F(HexImageTest, TrailingBlankLinesAndLfLineEndsAreAccepted) {
+    Place(":020000041D00DD\n:01618000011D\n:00000001FF\n\r\n\n");
     ASSERT_TRUE(LoadPlaced());
-    EXPECT_EQ(m_image.LineCount(), 1u);
+    EXPECT_EQ(m_image.LineCount(), 3u);
 }
 
-TEST_F(HexImageTest, CloseDeletesThePlacedFile) {
-    Place(kEnd);
+// Once loaded, the file may still change under the reader: the first bad line ends the image
+// there, never skipped over, and the recheck before the erase refuses it.
+TEST_F(HexImageTest, AFileDamagedAfterLoadingEndsAtTheDamage) {
+    Place(Linear(0x1D00) + Rec(0, 0x6180, {1}) + Rec(0, 0x6181, {2}) + kEnd);
     ASSERT_TRUE(LoadPlaced());
+    m_root.WriteHostFile("Trip/test.hex",
+                         Linear(0x1D00) + ":0161800001FF\r\n" + Rec(0, 0x6181, {2}) + kEnd);
+    ASSERT_TRUE(m_image.Rewind());
+    uint8_t record[64];
+    EXPECT_EQ(m_image.ReadRecord(record, sizeof record), 7u);
+    EXPECT_EQ(m_image.ReadRecord(record, sizeof record), 0u);
+    EXPECT_EQ(m_image.LastError(), firmware::HexError::BadChecksum);
+    EXPECT_EQ(m_image.ReadRecord(record, sizeof record), 0u);
+    EXPECT_FALSE(m_image.Recheck());
+    EXPECT_EQ(m_image.Scan().FaultLine(), 2u);
+}
+
+// Only Close, the installer's finishing step, deletes the file; the end of the program
+// (the reader's destruction) leaves it.
+TEST_F(HexImageTest, CloseDeletesTheFileAndDestructionDoesNot) {
+    Place(Rec(0, 0x6180, {1}) + kEnd);
+    {
+        CHexImage other;
+        ASSERT_TRUE(other.Load(u"test.hex", 0));
+    }
     EXPECT_TRUE(m_root.HostExists("Trip/test.hex"));
+    ASSERT_TRUE(LoadPlaced());
     m_image.Close();
     EXPECT_FALSE(m_root.HostExists("Trip/test.hex"));
     EXPECT_FALSE(m_image.Rewind());
@@ -116,10 +162,9 @@ TEST_F(HexImageTest, ExtractsTheResourceAndCloseRemovesIt) {
 }
 
 TEST_F(HexImageTest, AFilePresentBesideTheProgramWinsOverTheResource) {
-    Place(kEnd);
-    m_root.WriteHostFile("Trip/98.hex", kEnd);
+    m_root.WriteHostFile("Trip/98.hex", Rec(0, 0, {1}) + kEnd);
     ASSERT_TRUE(m_image.Load(u"98.hex", 181));
-    EXPECT_EQ(m_image.LineCount(), 1u);
+    EXPECT_EQ(m_image.LineCount(), 2u);
     m_image.Close();
     EXPECT_FALSE(m_root.HostExists("Trip/98.hex"));
 }
@@ -178,7 +223,7 @@ const VerifyCase kVerifyCases[] = {
      0,
      0,
      {}},
-    {"no data", kEnd, false, 0, 0, {}},
+    {"only boot-flash data", Linear(0x1FC0) + Rec(0, 0, {1}) + kEnd, false, 0, 0, {}},
 };
 
 TEST_F(HexImageTest, VerifyRange) {

@@ -42,6 +42,9 @@ public:
     int32_t nCarType = 7, nCarYear = 1, nSelectedCarType = 9, nMcuType = 0, nReset = 0;
     int32_t nMcuVersion = 0, nBootStage = 0;
     bool bBootActive = false, bFirmwareUpdated = false, bLoadResult = true;
+    bool bRecheckResult = true, bJumpWrites = true;
+    int nFailingBuild = 0;  // a command whose build returns 0
+    uint32_t nJumpsWritten = 0;
     const firmware::CImageList* pCatalog = &m_catalog;
     // What the link reports.
     int nProgressDone = 0, nProgressTotal = 0;
@@ -83,7 +86,8 @@ public:
         builtCommands.push_back(c);
         Record("Build " + std::to_string(c) + " " + std::to_string(nAttempts) + "x" +
                std::to_string(nTimeoutMs));
-        return 1;
+        if (c == firmware::kBootJump && bJumpWrites) ++nJumpsWritten;
+        return c == nFailingBuild ? 0 : 1;
     }
     void GetBootProgress(int& nDone, int& nTotal) override {
         nDone = nProgressDone;
@@ -95,7 +99,14 @@ public:
                std::to_string(nResourceId));
         return bLoadResult;
     }
+    bool RecheckImage(plat::WString& why) override {
+        Record("RecheckImage");
+        if (!bRecheckResult) why = u"line 3";
+        return bRecheckResult;
+    }
+    plat::WString ImageFault() override { return u"line 2"; }
     void CloseImage() override { Record("CloseImage"); }
+    uint32_t BootJumpsWritten() override { return nJumpsWritten; }
 
     void StartTimer(uintptr_t id, uint32_t nPeriodMs) override {
         m_timers[id] = {m_clock.TickCount() + nPeriodMs, nPeriodMs};
@@ -116,6 +127,12 @@ public:
     void ShowMessageBox(plat::WStringView text) override {
         Record("MessageBox " + std::string(text.begin(), text.end()));
     }
+    void ShowUpdateFailure(plat::WStringView text) override {
+        failures.emplace_back(text);
+        Record("ShowFailure");
+    }
+    void ResumeNormalOperation() override { Record("Resume"); }
+    std::vector<plat::WString> failures;
 
     // Fires every timer that falls due within the next `ms`, in tick order.
     void RunFor(uint32_t ms) {
@@ -218,8 +235,8 @@ TEST_F(UpdateSequenceTest, StartSavesResetStopsTheReaderThenStartsTheLink) {
     const uint32_t nStart = clock.TickCount();
     sequence.StartFirmwareUpdate();
     const std::vector<std::string> expected = {
-        "SaveConfig reset=0",     "EnterBootloader", "StopReader",         "StopBootLink",
-        "StartBootLink active=1", "Build 1 10x500",  "StartTimer 26 1000",
+        "SaveConfig reset=0", "LoadImage 89.hex 174",   "EnterBootloader", "StopReader",
+        "StopBootLink",       "StartBootLink active=1", "Build 1 10x500",  "StartTimer 26 1000",
     };
     EXPECT_EQ(host.calls, expected);
     EXPECT_EQ(host.nBootStage, 0);
@@ -262,9 +279,7 @@ TEST(UpdateSequenceFull, RunsFromCheckToHandBack) {
 
         host.nProgressDone = 1, host.nProgressTotal = 3;  // erase acknowledged on its first try
         host.RunFor(2000);
-        EXPECT_TRUE(std::any_of(host.calls.begin(), host.calls.end(), [](const std::string& s) {
-            return s.rfind("LoadImage ", 0) == 0;
-        }));
+        EXPECT_TRUE(host.Has("RecheckImage"));
         EXPECT_TRUE(host.Has("Build 2 3x5000"));
         EXPECT_TRUE(host.Has("ShowState 2 car=9 year=1"));
         EXPECT_EQ(host.nReset, 0);
@@ -311,7 +326,7 @@ TEST(UpdateSequenceFull, RunsFromCheckToHandBack) {
     }
 }
 
-// The stop of the link follows the close of the image and the one-second pause for the jump.
+// The link is stopped after the one-second pause for the jump; the image file goes only then.
 TEST_F(UpdateSequenceTest, FinishWaitsForTheJumpBeforeStoppingTheLink) {
     StartAndConfirm();
     host.nMcuType = 2;
@@ -320,9 +335,40 @@ TEST_F(UpdateSequenceTest, FinishWaitsForTheJumpBeforeStoppingTheLink) {
     sequence.OnBootStatus(firmware::kBootProgrammed, nullptr);
     EXPECT_EQ(clock.TickCount() - nBefore, 1000u);
     const std::vector<std::string> tail(host.calls.end() - 4, host.calls.end());
-    const std::vector<std::string> expected = {"Build 5 2x10", "CloseImage", "StopBootLink",
+    const std::vector<std::string> expected = {"Build 5 2x10", "StopBootLink", "CloseImage",
                                                "StartTimer 24 2000"};
     EXPECT_EQ(tail, expected);
+}
+
+TEST_F(UpdateSequenceTest, WithoutTheJumpWrittenResetStaysZeroAndTheUserIsTold) {
+    StartAndConfirm();
+    host.nMcuType = 2;
+    host.bJumpWrites = false;
+    sequence.OnBootStatus(firmware::kBootErased, nullptr);
+    sequence.OnBootStatus(firmware::kBootProgrammed, nullptr);
+    host.RunFor(5000);
+    EXPECT_FALSE(host.Has("DownloadDone"));
+    EXPECT_FALSE(host.bFirmwareUpdated);
+    EXPECT_FALSE(host.Has("CloseImage"));
+    EXPECT_EQ(host.nReset, 0);
+    EXPECT_EQ(host.failures.size(), 1u);
+}
+
+// A damaged image never takes the MCU into its bootloader.
+TEST_F(UpdateSequenceTest, ImageThatFailsItsCheckNeverEntersTheBootloader) {
+    host.bLoadResult = false;
+    host.nMcuVersion = 0;
+    EXPECT_FALSE(sequence.CheckFirmwareVersion());
+    EXPECT_TRUE(host.Has("LoadImage 89.hex 174"));
+    EXPECT_FALSE(host.Has("EnterBootloader"));
+    EXPECT_FALSE(host.Has("StopReader"));
+    EXPECT_TRUE(host.builtCommands.empty());
+    ASSERT_EQ(host.failures.size(), 1u);
+    EXPECT_NE(host.failures[0].find(u"line 2"), plat::WString::npos);
+    EXPECT_EQ(host.nReset, 0);
+    host.RunFor(10000);
+    EXPECT_FALSE(host.Has("DownloadDone"));
+    EXPECT_FALSE(sequence.CheckFirmwareVersion());  // not again in this run
 }
 
 TEST_F(UpdateSequenceTest, SilentBootloaderIsAskedAgainEveryTwoSecondsWithoutEnd) {
@@ -363,19 +409,45 @@ TEST_F(UpdateSequenceTest, WrongBootloaderShowsStateFiveOnceAndKeepsWaiting) {
     EXPECT_GE(host.Count("Build 1 10x500"), 3u);
 }
 
-TEST_F(UpdateSequenceTest, CrcThatDiffersLeavesTheMcuInItsBootloader) {
-    StartAndConfirm();
-    sequence.OnBootStatus(firmware::kBootErased, nullptr);
-    sequence.OnBootStatus(firmware::kBootProgrammed, nullptr);
-    const uint8_t swapped[] = {0x12, 0x34};
-    sequence.OnBootStatus(firmware::kBootCrcAnswer, swapped);
-    sequence.OnBootStatus(firmware::kBootCrcAnswer, nullptr);
-    EXPECT_EQ(host.builtCommands, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_FALSE(host.Has("CloseImage"));
-    EXPECT_FALSE(host.bFirmwareUpdated);
-    EXPECT_TRUE(host.bBootActive);
-    host.RunFor(5000);
-    EXPECT_FALSE(host.Has("DownloadDone"));
+// The ways verification can fail: never a jump, never RESET 1, always a message.
+struct UnverifiedCase {
+    const char* pszName;
+    int nFailingBuild;
+    std::vector<uint8_t> crc;  // empty: the CRC request failed instead
+};
+const UnverifiedCase kUnverifiedCases[] = {
+    {"CRC answer differs (bytes swapped)", 0, {0x12, 0x34}},
+    {"CRC request cannot be built", firmware::kBootReadCrc, {}},
+    {"CRC request not answered", 0, {}},
+};
+
+TEST(UpdateSequenceVerify, AnUnconfirmedImageLeavesTheMcuInItsBootloader) {
+    for (const UnverifiedCase& c : kUnverifiedCases) {
+        SCOPED_TRACE(c.pszName);
+        plat::VirtualClock clock(1000);
+        plat::ScopedClock scoped(clock);
+        FakeUpdateHost host(clock);
+        CUpdateSequence sequence(host);
+        host.pSequence = &sequence;
+        host.nFailingBuild = c.nFailingBuild;
+        ASSERT_TRUE(sequence.CheckFirmwareVersion());
+        sequence.OnBootStatus(firmware::kBootInfoFits, nullptr);
+        host.RunFor(2000);
+        sequence.OnBootStatus(firmware::kBootErased, nullptr);
+        sequence.OnBootStatus(firmware::kBootProgrammed, nullptr);
+        if (!c.crc.empty())
+            sequence.OnBootStatus(firmware::kBootCrcAnswer, c.crc.data());
+        else if (c.nFailingBuild == 0)
+            sequence.OnBootFailure(firmware::kBootReadCrc);
+        EXPECT_EQ(host.builtCommands, (std::vector<int>{1, 2, 3, 4}));
+        EXPECT_FALSE(host.Has("CloseImage"));
+        EXPECT_FALSE(host.bFirmwareUpdated);
+        EXPECT_TRUE(host.bBootActive);
+        EXPECT_EQ(host.failures.size(), 1u);
+        host.RunFor(5000);
+        EXPECT_FALSE(host.Has("DownloadDone"));
+        EXPECT_EQ(host.nReset, 0);
+    }
 }
 
 TEST_F(UpdateSequenceTest, NoBootloaderAtTheCheckLetsTheApplicationRunOn) {
@@ -392,29 +464,59 @@ TEST_F(UpdateSequenceTest, NoBootloaderAtTheCheckLetsTheApplicationRunOn) {
     EXPECT_EQ(host.Count("DownloadDone"), 1u);
 }
 
-TEST_F(UpdateSequenceTest, ImageThatFailsToLoadIsNotErasedFor) {
-    host.bLoadResult = false;
+// Once in the bootloader, an image that no longer passes is not erased for: the jump takes
+// the MCU back to its old application and the window back to normal operation.
+TEST_F(UpdateSequenceTest, ImageThatFailsItsRecheckSendsTheMcuBackToItsApplication) {
+    host.bRecheckResult = false;
     StartAndConfirm();
-    EXPECT_TRUE(host.Has("LoadImage 89.hex 174"));
     EXPECT_FALSE(host.Has("Build 2 3x5000"));
     EXPECT_FALSE(host.Has("ShowState 2 car=9 year=1"));
-    EXPECT_FALSE(host.TimerRunning(firmware::kTimerBootProgress));
+    EXPECT_EQ(host.builtCommands, (std::vector<int>{1, 5}));
+    EXPECT_TRUE(host.Has("StopBootLink"));
+    EXPECT_TRUE(host.Has("Resume"));
+    EXPECT_FALSE(host.bBootActive);
+    EXPECT_EQ(host.failures.size(), 1u);
+    host.RunFor(5000);
+    EXPECT_FALSE(host.Has("DownloadDone"));
+    EXPECT_EQ(host.nReset, 0);
 }
 
-TEST_F(UpdateSequenceTest, FailedEraseEndsTheProgressTimerAndKeepsTheInstallingView) {
+TEST_F(UpdateSequenceTest, FailedEraseEndsTheProgressTimerAndIsShown) {
     StartAndConfirm();
     host.nProgressDone = 3, host.nProgressTotal = 3;
     host.RunFor(500);
     EXPECT_FALSE(host.TimerRunning(firmware::kTimerBootProgress));
     EXPECT_EQ(host.Count("ShowState 2 car=9 year=1"), 1u);
+    sequence.OnBootFailure(firmware::kBootErase);
+    EXPECT_EQ(host.failures.size(), 1u);
     EXPECT_FALSE(host.Has("Build 3 3x500"));
 }
 
-TEST_F(UpdateSequenceTest, OnlyALostProgramFrameIsShownToTheUser) {
-    for (plat::WPARAM nCommand : {1u, 2u, 4u, 5u}) sequence.OnBootFailure(nCommand);
-    EXPECT_TRUE(host.calls.empty());
-    sequence.OnBootFailure(firmware::kBootProgram);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"MessageBox TransMission Failure=3"}));
+// Failures of a running update, and what the user is shown for each.
+TEST_F(UpdateSequenceTest, EachFailureOfARunningUpdateIsShown) {
+    struct {
+        plat::WPARAM nCommand;
+        bool bMessageBox;
+        size_t nFailures;
+    } const kCases[] = {
+        {firmware::kBootReadInfo, false, 0},  // the waiting phase asks again
+        {firmware::kBootErase, false, 1},
+        {firmware::kBootProgram, true, 1},
+        {firmware::kBootReadCrc, false, 1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nCommand);
+        plat::VirtualClock clock(1000);
+        plat::ScopedClock scoped(clock);
+        FakeUpdateHost host(clock);
+        CUpdateSequence sequence(host);
+        host.pSequence = &sequence;
+        ASSERT_TRUE(sequence.CheckFirmwareVersion());
+        sequence.OnBootFailure(c.nCommand);
+        sequence.OnBootFailure(c.nCommand);  // shown once
+        EXPECT_EQ(host.Has("MessageBox TransMission Failure=3"), c.bMessageBox);
+        EXPECT_EQ(host.failures.size(), c.nFailures);
+    }
 }
 
 TEST_F(UpdateSequenceTest, UnknownStatusCodesAndOtherTimersDoNothing) {

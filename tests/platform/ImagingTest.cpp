@@ -220,13 +220,23 @@ TEST(Imaging, BmpVariantsThatDecode) {
     const Case cases[] = {
         {"24-bit bottom-up (rows padded)", {3, 2, 24}, pattern, Opaque(pattern)},
         {"24-bit top-down", {3, 2, 24, true}, pattern, Opaque(pattern)},
-        {"32-bit keeps its alpha", {3, 2, 32}, pattern, pattern},
-        {"32-bit top-down", {3, 2, 32, true}, pattern, pattern},
-        {"32-bit with no alpha set is opaque", {3, 2, 32}, zeroAlpha, Opaque(pattern)},
-        {"32-bit bit fields, usual order",
+        // Without an alpha mask in the header a 32-bit picture is opaque, whatever its fourth
+        // bytes hold.
+        {"32-bit without alpha mask", {3, 2, 32}, pattern, Opaque(pattern)},
+        {"32-bit top-down", {3, 2, 32, true}, pattern, Opaque(pattern)},
+        {"32-bit with no alpha set", {3, 2, 32}, zeroAlpha, Opaque(pattern)},
+        {"32-bit bit fields, no alpha mask",
          {3, 2, 32, false, 3, 40, kStandardMasks},
          pattern,
-         pattern},
+         Opaque(pattern)},
+        {"32-bit bit fields in another order",
+         {3, 2, 32, false, 3, 40, {0xFF, 0xFF00, 0xFF0000}},
+         pattern,
+         [&] {
+             auto p = Opaque(pattern);
+             for (uint32_t& v : p) v = (v & 0xFF00FF00u) | ((v & 0xFF) << 16) | ((v >> 16) & 0xFF);
+             return p;
+         }()},
         {"32-bit alpha bit fields",
          {3, 2, 32, false, 6, 40, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}},
          pattern,
@@ -259,12 +269,8 @@ TEST(Imaging, BmpVariantsThatAreRefused) {
         int bytes = 4;
     };
     const Case cases[] = {
-        {"8-bit with palette", {3, 2, 8}},
-        {"16-bit", {3, 2, 16}},
-        {"run-length coded", {3, 2, 24, false, 1}},
-        {"bit fields in another order", {3, 2, 32, false, 3, 40, {0xFF, 0xFF00, 0xFF0000}}},
-        {"bit fields on 24 bits", {3, 2, 24, false, 3, 40, {0xFF0000, 0xFF00, 0xFF}}},
-        {"old core header", {3, 2, 24}, 14, 12},
+        {"unknown compression", {3, 2, 24, false, 9}},
+        {"header size 13", {3, 2, 24}, 14, 13},
         {"width 0", {3, 2, 24}, 18, 0},
         {"negative width", {3, 2, 24}, 18, uint32_t(-3)},
         {"height 0", {3, 2, 24}, 22, 0},
@@ -293,7 +299,9 @@ TEST(Imaging, RefusesWhatIsNotAPicture) {
     };
     const Case cases[] = {
         {"empty", {}},
-        {"unknown signature", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}},
+        {"unknown signature", {'I', 'I', '*', 0, 8, 0, 0, 0, 1, 0}},
+        {"GIF signature only", {'G', 'I', 'F', '8', '9', 'a'}},
+        {"GIF screen 4097 wide", {'G', 'I', 'F', '8', '9', 'a', 0x01, 0x10, 1, 0, 0, 0, 0, 0x3B}},
         {"PNG signature only", Bytes(png.begin(), png.begin() + 8)},
         {"PNG with a damaged header",
          [&] {
@@ -342,6 +350,111 @@ TEST(Imaging, CutShortPicturesNeverDecodeToSomethingElse) {
             DecodedImage part;
             if (Decode(Bytes(picture.bytes.begin(), picture.bytes.begin() + long(length)), part)) {
                 EXPECT_EQ(part.pixels, whole.pixels) << "cut at " << length;
+            }
+        }
+    }
+}
+
+// The committed fixtures of tests/platform/images (written by make_images.py there): the same
+// 4 x 3 picture of four colours in each BMP depth and form and in GIF.
+constexpr int kFixtureWidth = 4, kFixtureHeight = 3;
+constexpr int kPicture[kFixtureHeight][kFixtureWidth] = {{0, 1, 2, 3}, {1, 1, 0, 0}, {3, 2, 1, 0}};
+constexpr uint32_t kColours[4] = {Bgra(0, 0, 255, 255), Bgra(0, 255, 0, 255), Bgra(255, 0, 0, 255),
+                                  Bgra(255, 255, 255, 255)};
+
+Bytes ReadFixture(const std::string& name) {
+    const std::string path = std::string(TRIP_SOURCE_DIR) + "/tests/platform/images/" + name;
+    Bytes bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF) bytes.push_back(uint8_t(c));
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// The fixture picture with each colour index mapped by `colour`.
+template <typename F>
+std::vector<uint32_t> FixturePicture(F colour) {
+    std::vector<uint32_t> pixels;
+    for (const auto& row : kPicture)
+        for (int index : row) pixels.push_back(colour(index));
+    return pixels;
+}
+
+struct FixtureCase {
+    const char* name;
+    ImageFormat format;
+    std::vector<uint32_t> expected;
+    int nTolerance = 0;  // per channel: 6-bit green of 16-bit pictures widens to 252, not 255
+};
+
+bool NearPixels(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want,
+                int nTolerance) {
+    if (got.size() != want.size()) return false;
+    for (size_t i = 0; i < got.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(int((got[i] >> shift) & 0xFF) - int((want[i] >> shift) & 0xFF)) >
+                nTolerance)
+                return false;
+    return true;
+}
+
+std::vector<FixtureCase> FixtureCases() {
+    const auto plain = FixturePicture([](int i) { return kColours[i]; });
+    return {
+        {"bits1.bmp", ImageFormat::Bmp, FixturePicture([](int i) { return kColours[i % 2]; })},
+        {"bits4.bmp", ImageFormat::Bmp, plain},
+        {"bits8.bmp", ImageFormat::Bmp, plain},
+        {"bits16.bmp", ImageFormat::Bmp, plain},
+        {"bits16_565.bmp", ImageFormat::Bmp, plain, 3},
+        {"bits24.bmp", ImageFormat::Bmp, plain},
+        {"bits32.bmp", ImageFormat::Bmp, plain},  // junk fourth bytes, no alpha mask: opaque
+        {"bits32_alpha.bmp", ImageFormat::Bmp, FixturePicture([](int i) {
+             return i == 0 ? (kColours[0] & 0x00FFFFFFu) | 0x80000000u : kColours[i];
+         })},
+        {"rle4.bmp", ImageFormat::Bmp, plain},
+        {"rle8.bmp", ImageFormat::Bmp, plain},
+        {"plain.gif", ImageFormat::Gif, plain},
+        {"interlaced.gif", ImageFormat::Gif, plain},
+        {"transparent.gif", ImageFormat::Gif,
+         FixturePicture([](int i) { return i == 3 ? 0u : kColours[i]; })},
+    };
+}
+
+TEST(ImagingFixtures, EveryFormatOfTheTargetDecodes) {
+    for (const FixtureCase& c : FixtureCases()) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = ReadFixture(c.name);
+        ASSERT_FALSE(bytes.empty()) << "missing fixture";
+        EXPECT_EQ(plat::DetectImageFormat(bytes.data(), bytes.size()), c.format);
+        DecodedImage image;
+        ASSERT_TRUE(Decode(bytes, image));
+        EXPECT_EQ(image.width, kFixtureWidth);
+        EXPECT_EQ(image.height, kFixtureHeight);
+        EXPECT_TRUE(NearPixels(image.pixels, c.expected, c.nTolerance));
+    }
+}
+
+// The committed truncated files are refused, and so is every prefix of every fixture that
+// does not give the whole picture (a sanitizer build checks that none reads past its end).
+TEST(ImagingFixtures, TruncatedFilesAreRefused) {
+    for (const char* name : {"rle8_cut.bmp", "plain_cut.gif"}) {
+        SCOPED_TRACE(name);
+        const Bytes bytes = ReadFixture(name);
+        ASSERT_FALSE(bytes.empty()) << "missing fixture";
+        DecodedImage image;
+        EXPECT_FALSE(Decode(bytes, image));
+        EXPECT_TRUE(image.pixels.empty());
+    }
+    for (const FixtureCase& c : FixtureCases()) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = ReadFixture(c.name);
+        for (size_t length = 0; length < bytes.size(); ++length) {
+            DecodedImage part;
+            if (Decode(Bytes(bytes.begin(), bytes.begin() + long(length)), part)) {
+                EXPECT_TRUE(NearPixels(part.pixels, c.expected, c.nTolerance))
+                    << "cut at " << length;
             }
         }
     }

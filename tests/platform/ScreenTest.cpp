@@ -223,6 +223,30 @@ TEST_F(ScreenTest, ADialogShowingControlsIsDrawnWithItsFaceAndControls) {
     dialog.Destroy();
 }
 
+// Without a person in front of the program a message box returns at once, but it stays on the
+// screen over its owner, so a screenshot shows it; a box a person answered is gone.
+TEST_F(ScreenTest, AMessageBoxNobodyWaitedForStaysOnTheScreen) {
+    PaintedWindow owner;
+    owner.Open({100, 100, 500, 400}, kBlue);
+    Show();
+    const Surface before = screen.Picture();
+    SetInteractive(false);
+    EXPECT_EQ(MessageBox(owner.GetSafeHwnd(), u"TransMission Failure=3", u"TRIP", MB_OK), IDOK);
+    Show();
+    int changed = 0, ink = 0;
+    for (int y = 100; y < 400; ++y)
+        for (int x = 100; x < 500; ++x) {
+            changed += At(screen, x, y) != before.PixelAt(x, y);
+            ink += (At(screen, x, y) & 0xFF) < 0x40 && (At(screen, x, y) & 0xFF00) < 0x4000;
+        }
+    EXPECT_GT(changed, 20000);  // the box's face, centred over the owner
+    EXPECT_GT(ink, 50);         // its text
+    EXPECT_EQ(At(screen, 160, 300), At(screen, 440, 300));  // one face colour
+    EXPECT_EQ(At(screen, 20, 20), before.PixelAt(20, 20));  // nothing outside it moved
+    owner.Destroy();
+    ClearMessageBoxes();
+}
+
 TEST_F(ScreenTest, ScreenshotRoundTrip) {
     PaintedWindow a;
     a.Open({10, 20, 360, 160}, kBlue);

@@ -8,9 +8,11 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Registry.h"
 #include "platform/Serial.h"
+#include "platform/Trace.h"
 #include "platform/host/SerialTermios.h"
 #include "support/PtyPair.h"
 #include "support/TempDeviceRoot.h"
@@ -121,6 +123,31 @@ TEST(SerialDeviceOpen, FailuresKeepTheError) {
     }
     plat::SetSerialOverride(42, "");
     plat::SetSerialOverride(43, "");
+}
+
+// Opening a port that nothing maps says once how to map it; a mapped port says nothing.
+TEST(SerialDeviceOpen, AnUnmappedPortIsReportedOnceWithTheOptionThatMapsIt) {
+    testsupport::TempDeviceRoot root;
+    std::vector<std::string> lines;
+    plat::TraceSink previous =
+        plat::SetTraceSink([&](std::string_view line) { lines.emplace_back(line); });
+    plat::SetSerialOverride(58, "/dev/null");
+    for (int i = 0; i < 3; ++i) {
+        plat::SerialDevice dev;
+        EXPECT_FALSE(dev.Open(u"COM57:"));
+        EXPECT_FALSE(dev.Open(u"COM58:"));  // mapped, only not a terminal
+    }
+    plat::SetTraceSink(previous);
+    plat::SetSerialOverride(58, "");
+    int nReports = 0;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("COM58"), std::string::npos) << line;
+        if (line.find("COM57") == std::string::npos) continue;
+        ++nReports;
+        EXPECT_NE(line.find("--port-map 57="), std::string::npos) << line;
+        EXPECT_NE(line.find("HKLM\\Software\\TripHost\\Ports"), std::string::npos) << line;
+    }
+    EXPECT_EQ(nReports, 1);
 }
 
 TEST_F(SerialDeviceTest, OpenIsExclusiveUntilClosed) {

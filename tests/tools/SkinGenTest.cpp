@@ -9,14 +9,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
 #include "Generate.h"
+#include "Look.h"
 #include "SkinRender.h"
 #include "platform/Surface.h"
 #include "ui/SkinImage.h"
 #include "ui/SkinLayout.h"
+#include "ui/TouchActions.h"
 
 namespace {
 
@@ -304,6 +307,46 @@ int RunSkingen(const std::string& args) {
         std::string(TRIP_BINARY_DIR) + "/tools/skingen/skingen " + args + " >/dev/null 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The label of a button says what it sends, on every skin a car type and model year choose: a
+// preset number sends that preset's key, and two buttons of one skin with the same text send
+// the same key.
+TEST(SkinGenLabels, LabelsNameWhatTheButtonsSend) {
+    const std::pair<const char*, ui::CommandPair> kPresets[] = {
+        {"1", {1, 2}}, {"2", {1, 3}}, {"3", {1, 4}}, {"4", {2, 4}}, {"5", {2, 3}}, {"6", {2, 2}}};
+    auto same = [](const ui::ButtonCommand& a, const ui::ButtonCommand& b) {
+        return a.action == b.action && a.nGroup == b.nGroup && a.nCode == b.nCode;
+    };
+    for (int nCarType = 0; nCarType <= 70; ++nCarType)
+        for (int nYear = 0; nYear <= 6; ++nYear) {
+            const ui::SkinChoice choice = ui::ChooseSkin(nCarType, nYear, 0);
+            const ui::SkinLayout layout = ui::MakeSkinLayout(choice);
+            const ui::ButtonContext ctx{choice.nLayoutKind, choice.nButtonVariant, nCarType, nYear};
+            const ui::ModelPairs* pairs = ui::ModelCommandPairs(nCarType, nYear);
+            std::map<std::string, std::pair<int, ui::ButtonCommand>> byLabel;
+            for (int nId = 0; nId < ui::kButtonCount; ++nId) {
+                if (layout.rcButton[size_t(nId)].IsEmpty()) continue;
+                const std::string label = skingen::ButtonLabel(choice.skin, nId);
+                if (label.empty()) continue;
+                const ui::ButtonCommand got =
+                    ui::ButtonActionOf(ctx, nId, pairs ? *pairs : ui::ModelPairs{});
+                const std::string where = std::string(layout.pszName) + " (car type " +
+                                          std::to_string(nCarType) + ", year " +
+                                          std::to_string(nYear) + ") id " + std::to_string(nId) +
+                                          " labelled " + label;
+                for (const auto& [text, key] : kPresets) {
+                    if (label != text) continue;
+                    EXPECT_TRUE(same(got, {ui::TouchAction::Command, key.nGroup, key.nCode}))
+                        << where << " sends (" << int(got.nGroup) << ", " << int(got.nCode) << ")";
+                }
+                const auto [it, bNew] = byLabel.try_emplace(label, nId, got);
+                if (!bNew) {
+                    EXPECT_TRUE(same(got, it->second.second))
+                        << where << " sends another key than id " << it->second.first;
+                }
+            }
+        }
 }
 
 TEST(SkinGenCommandLine, ExitCodesAndOneSkin) {

@@ -1,6 +1,6 @@
 // The auto-hide buttons and media captions: which picture a skin, timer type, hold flag and
-// press choose (with the rows that compute it for any type, safely), where the picture lands,
-// and which captions a car type has and draws.
+// press choose (the rows that compute it stop at the types the button cycles through), where the
+// picture lands, and which captions a car type has and draws.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -39,18 +39,17 @@ const IndexCase kAutoHideCases[] = {
     {Ray2020_1,       4,       false, false,   -1},
     {StarexCompact,   1,       false, false,   9},
     {StarexCompact,   -1,      false, false,   -1},
-    // allnewK5_1, raycompact and morningC: 8 + 2 x type (+ 1 pressed) for any type, as long
-    // as that is a position a skin file can hold.
+    // allnewK5_1, raycompact and morningC: 8 + 2 x type (+ 1 pressed), for the types the timer
+    // button cycles through only: 4 and beyond would reach the pictures of other roles.
     {AllNewK5,        2,       false, false,   12},
-    {RayCompact,      4,       false, false,   16},
-    {MorningC,        4,       false, true,    17},
-    {AllNewK5,        45,      false, true,    99},
-    {AllNewK5,        46,      false, false,   -1},
+    {MorningC,        3,       false, true,    15},
+    {RayCompact,      4,       false, false,   -1},
+    {MorningC,        4,       false, true,    -1},
+    {AllNewK5,        45,      false, true,    -1},
     {AllNewK5,        INT_MAX, false, true,    -1},
     {RayCompact,      INT_MIN, false, false,   -1},
     {MorningC,        INT_MAX, true,  false,   8},
-    {AllNewK5,        -4,      false, false,   0},
-    {AllNewK5,        -5,      false, false,   -1},
+    {AllNewK5,        -1,      false, false,   -1},
 };
 
 const IndexCase kPipCases[] = {
@@ -65,11 +64,12 @@ const IndexCase kPipCases[] = {
     {ComBlue,         5,       false, false,   -1},
     {Red,             1,       false, false,   13},
     {Starex,          0,       false, true,    22},
-    // The last row: 3 with hold, else 3 + type, for any type; no pressed look.
+    // The last row: 3 with hold, else 3 + type for types 0 to 3; no pressed look.
     {AllNewK5,        0,       true,  false,   3},
-    {Ray2020_0,       7,       false, true,    10},
-    {Avante2018,      96,      false, false,   99},
-    {Sportage2018,    97,      false, false,   -1},
+    {Ray2020_0,       3,       false, true,    6},
+    {AllNewK5,        4,       false, false,   -1},  // would be the close button (7)
+    {Ray2020_0,       7,       false, true,    -1},
+    {Avante2018,      96,      false, false,   -1},
     {MorningC,        INT_MAX, false, false,   -1},
     {RayCompact,      INT_MIN, true,  false,   3},
     {RayCompact,      -4,      false, false,   -1},
@@ -154,21 +154,31 @@ TEST_F(ButtonDrawing, AutoHideButtonShowsItsPictureOrTheBackground) {
     }
 }
 
+// The box's button shows the picture of the timer type; a hand-edited type 4 leaves the box
+// background there (its formula would draw the close button, image 7, a second time).
 TEST_F(ButtonDrawing, PipButtonIsDrawnIntoTheBoxSurface) {
     painttest::WriteFlatSkin(root, AllNewK5, ui::Res::W800);
-    painttest::PaintRig rig(22, 2, 0);
-    ASSERT_TRUE(rig.bLoaded);
-    plat::Surface window = rig.Window(true);
-    ui::PaintState state;
-    state.m_nTimerType = 2;
-    ui::CPaintTarget dc = rig.pPainter->Target(window, window.Bounds());
-    rig.pPainter->DrawPipButton(dc, state, true);
-    const Rect rc = rig.skin.m_layout.rcPip[2];
-    EXPECT_EQ(painttest::CountNot(window, rc, painttest::FlatColor(5)), 0);
-    EXPECT_EQ(painttest::CountNot(rig.skin.m_pip, rc, painttest::FlatColor(5)), 0);
-    EXPECT_EQ(painttest::CountNot(window, {rc.right, 0, ui::kPipWidth, ui::kPipHeight},
-                                  painttest::PaintRig::kUnpainted),
-              0);
+    struct Case {
+        int nType;
+        int nImage;  // -1: the box background
+    } cases[] = {{2, 5}, {4, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nType);
+        painttest::PaintRig rig(22, 2, 0);
+        ASSERT_TRUE(rig.bLoaded);
+        plat::Surface window = rig.Window(true);
+        ui::PaintState state;
+        state.m_nTimerType = c.nType;
+        ui::CPaintTarget dc = rig.pPainter->Target(window, window.Bounds());
+        rig.pPainter->DrawPipButton(dc, state, true);
+        const Rect rc = rig.skin.m_layout.rcPip[2];
+        const int nColour = c.nImage >= 0 ? c.nImage : rig.skin.m_layout.nPipImage;
+        EXPECT_EQ(painttest::CountNot(window, rc, painttest::FlatColor(nColour)), 0);
+        EXPECT_EQ(painttest::CountNot(rig.skin.m_pip, rc, painttest::FlatColor(nColour)), 0);
+        EXPECT_EQ(painttest::CountNot(window, {rc.right, 0, ui::kPipWidth, ui::kPipHeight},
+                                      painttest::PaintRig::kUnpainted),
+                  0);
+    }
 }
 
 // Which captions leave ink: car type 4 has captions 0 and 1 only.

@@ -10,11 +10,13 @@
 // canvas with its mutex and a painter over them.
 //
 // Goldens: MatchesGolden compares a surface with tests/ui/golden/NAME.png, pixel-exact
-// outside the given text zones. Inside them anti-aliased text is drawn by the FreeType of the
-// machine, whose versions and settings move coverage values a little and now and then a glyph
-// edge by a pixel, so a pixel there may differ by up to kTextTolerance per channel, and up to
-// kTextMissBase + zone area / kTextMissDivisor pixels may differ by more. A wrong text, font,
-// rectangle or centring moves hundreds of pixels and still fails.
+// everywhere but on the texts it is told of. Anti-aliased text is drawn by the FreeType of the
+// machine, whose versions and settings move coverage values and now and then a glyph edge, so
+// a golden cannot pin text pixels. Each text is drawn again in the same run instead, with the
+// expected string, font, rectangle, format and colour over the picture that lies below it;
+// inside that text's own ink box (one pixel wider each way) the surface must equal this
+// reference exactly, and everywhere else the golden. A wrong digit, font or position, or a
+// blot anywhere, fails.
 //
 // Running a test with TRIP_UPDATE_GOLDENS=1 in the environment writes the goldens it compares
 // with instead of comparing (the test passes and says so); check the new pictures before
@@ -34,9 +36,12 @@
 #include <string>
 #include <vector>
 
+#include "mcusim/PagePicture.h"
+#include "platform/Font.h"
 #include "platform/Imaging.h"
 #include "platform/Surface.h"
 #include "platform/Sync.h"
+#include "platform/Text.h"
 #include "support/TempDeviceRoot.h"
 #include "ui/SkinImage.h"
 #include "ui/SkinLayout.h"
@@ -142,6 +147,14 @@ inline void DrawMirrorPicture(plat::Surface& canvas, const plat::Surface& glyphs
     for (int x = 0; x < 320; ++x) put(x, 14, 0x80);
 }
 
+// A picture of the car's display drawn into the canvas from the glyph strip, byte by byte.
+inline void DrawPagePicture(plat::Surface& canvas, const plat::Surface& glyphs,
+                            const mcusim::CPagePicture& picture) {
+    for (int page = 0; page < mcusim::CPagePicture::kPages; ++page)
+        for (int x = 0; x < mcusim::CPagePicture::kWidth; ++x)
+            canvas.BitBlt(x, 8 * page, 1, 8, glyphs, picture.Byte(page, x), 0);
+}
+
 struct PaintRig {
     PaintRig(int nCarType, int nCarYear, int nResType) {
         bLoaded = ui::SetupSkin({nCarType, nCarYear, nResType}, *pImages, skin);
@@ -170,14 +183,20 @@ struct PaintRig {
     bool bLoaded = false;
 };
 
+// The port the serial port opened (the link texts) and the one of the settings (the texts
+// while the firmware link waits).
+constexpr int kPortInUse = 3;
+constexpr int kConfiguredPort = 7;
+
 // A paint state showing the mirror: port checked, not blank, not idle.
 inline ui::PaintState MirrorState(int nCarType) {
     ui::PaintState state;
     state.m_bPortChecked = true;
     state.m_nCarType = nCarType;
     state.m_nTimerType = 1;
-    state.m_nPortInUse = 3;
-    state.m_nPort = 3;
+    // Different numbers, so that a text showing the wrong one of them fails.
+    state.m_nPortInUse = kPortInUse;
+    state.m_nPort = kConfiguredPort;
     return state;
 }
 
@@ -200,10 +219,6 @@ inline int CountNot(const plat::Surface& s, const Rect& rc, plat::COLORREF color
     return n;
 }
 
-constexpr int kTextTolerance = 64;
-constexpr int kTextMissBase = 16;
-constexpr int kTextMissDivisor = 200;
-
 inline std::string GoldenPath(const std::string& name) {
     return std::string(TRIP_SOURCE_DIR) + "/tests/ui/golden/" + name + ".png";
 }
@@ -213,66 +228,101 @@ inline bool UpdatingGoldens() {
     return value && std::string(value) == "1";
 }
 
-inline int ChannelDistance(uint32_t a, uint32_t b) {
-    int d = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-        d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return d;
+// A text a golden shows: what the paint should have drawn.
+struct GoldenText {
+    const plat::Font* font;
+    std::u16string text;
+    Rect rc;
+    plat::UINT format;
+    plat::COLORREF color;
+};
+
+// The texts drawn over `under` and the ink box of each: the pixels the text changed, grown by
+// one pixel each way and cut to the picture.
+inline plat::Surface DrawReference(const plat::Surface& under, const std::vector<GoldenText>& texts,
+                                   std::vector<Rect>& inkBoxes) {
+    plat::Surface reference = under;
+    for (const GoldenText& t : texts) {
+        plat::Surface alone = under;
+        plat::DrawText(alone, *t.font, t.text, t.rc, t.format, t.color);
+        plat::DrawText(reference, *t.font, t.text, t.rc, t.format, t.color);
+        Rect ink{under.Width(), under.Height(), 0, 0};
+        for (int y = 0; y < under.Height(); ++y)
+            for (int x = 0; x < under.Width(); ++x)
+                if (!SameRgb(alone.PixelAt(x, y), under.PixelAt(x, y)))
+                    ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+                           std::max(ink.bottom, y + 1)};
+        inkBoxes.push_back(ink.IsEmpty() ? Rect{}
+                                         : plat::Intersect({ink.left - 1, ink.top - 1,
+                                                            ink.right + 1, ink.bottom + 1},
+                                                           under.Bounds()));
+    }
+    return reference;
 }
 
-inline testing::AssertionResult MatchesGolden(const plat::Surface& got, const std::string& name,
-                                              const std::vector<Rect>& textZones = {}) {
-    const std::string path = GoldenPath(name);
-    if (UpdatingGoldens()) {
-        std::vector<uint32_t> pixels(got.Pixels(), got.Pixels() + got.Width() * got.Height());
-        for (uint32_t& p : pixels) p |= 0xFF000000u;
-        std::string png;
-        if (!plat::EncodePng(pixels.data(), got.Width(), got.Height(), png))
-            return testing::AssertionFailure() << "cannot encode " << name;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary).write(png.data(), std::streamsize(png.size()));
-        std::cout << "golden written: " << path << "\n";
-        return testing::AssertionSuccess();
-    }
+inline bool ReadGolden(const std::string& path, plat::DecodedImage& want) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
     const std::string png = bytes.str();
+    return in && plat::DecodeImage(png.data(), png.size(), want);
+}
+
+inline bool WriteGolden(const plat::Surface& got, const std::string& path) {
+    std::vector<uint32_t> pixels(got.Pixels(), got.Pixels() + got.Width() * got.Height());
+    for (uint32_t& p : pixels) p |= 0xFF000000u;
+    std::string png;
+    if (!plat::EncodePng(pixels.data(), got.Width(), got.Height(), png)) return false;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary).write(png.data(), std::streamsize(png.size()));
+    std::cout << "golden written: " << path << "\n";
+    return true;
+}
+
+// `under` is the picture below the texts (the surface the paint drew them over); it is needed
+// only when there are texts.
+inline testing::AssertionResult MatchesGolden(const plat::Surface& got, const std::string& name,
+                                              const std::vector<GoldenText>& texts = {},
+                                              const plat::Surface* under = nullptr) {
+    const std::string path = GoldenPath(name);
+    if (UpdatingGoldens()) {
+        if (WriteGolden(got, path)) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "cannot write " << path;
+    }
     plat::DecodedImage want;
-    if (!in || !plat::DecodeImage(png.data(), png.size(), want))
+    if (!ReadGolden(path, want))
         return testing::AssertionFailure()
                << "no golden " << path << " (TRIP_UPDATE_GOLDENS=1 writes it)";
     if (want.width != got.Width() || want.height != got.Height())
         return testing::AssertionFailure()
                << name << ": size " << got.Width() << "x" << got.Height() << ", golden "
                << want.width << "x" << want.height;
-    std::vector<int> misses(textZones.size(), 0);
-    int nExact = 0, nFirstX = -1, nFirstY = -1;
+    std::vector<Rect> inkBoxes;
+    plat::Surface reference;
+    if (!texts.empty()) {
+        if (!under || under->Width() != got.Width() || under->Height() != got.Height())
+            return testing::AssertionFailure() << name << ": texts need the picture below them";
+        reference = DrawReference(*under, texts, inkBoxes);
+    }
+    int nOff = 0, nFirstX = -1, nFirstY = -1;
+    size_t nFirstZone = 0;
     for (int y = 0; y < got.Height(); ++y)
         for (int x = 0; x < got.Width(); ++x) {
-            const uint32_t g = got.PixelAt(x, y), w = want.pixels[size_t(y * want.width + x)];
-            if (SameRgb(g, w)) continue;
             size_t zone = 0;
-            while (zone < textZones.size() && !textZones[zone].Contains(x, y)) ++zone;
-            if (zone < textZones.size()) {
-                misses[zone] += ChannelDistance(g, w) > kTextTolerance;
-                continue;
-            }
-            if (nExact++ == 0) nFirstX = x, nFirstY = y;
+            while (zone < inkBoxes.size() && !inkBoxes[zone].Contains(x, y)) ++zone;
+            const uint32_t w = zone < inkBoxes.size() ? reference.PixelAt(x, y)
+                                                      : want.pixels[size_t(y * want.width + x)];
+            if (SameRgb(got.PixelAt(x, y), w)) continue;
+            if (nOff++ == 0) nFirstX = x, nFirstY = y, nFirstZone = zone;
         }
-    if (nExact > 0)
-        return testing::AssertionFailure()
-               << name << ": " << nExact << " pixels differ outside text, first at (" << nFirstX
-               << ", " << nFirstY << ")";
-    for (size_t i = 0; i < textZones.size(); ++i) {
-        const Rect& rc = textZones[i];
-        const int nAllowed = kTextMissBase + rc.Width() * rc.Height() / kTextMissDivisor;
-        if (misses[i] > nAllowed)
-            return testing::AssertionFailure() << name << ": text zone " << i << " has "
-                                               << misses[i] << " pixels off by more than "
-                                               << kTextTolerance << " (allowed " << nAllowed << ")";
-    }
-    return testing::AssertionSuccess();
+    if (nOff == 0) return testing::AssertionSuccess();
+    testing::AssertionResult failure = testing::AssertionFailure();
+    failure << name << ": " << nOff << " pixels differ, first at (" << nFirstX << ", " << nFirstY
+            << ")";
+    if (nFirstZone < inkBoxes.size())
+        failure << " in the ink of text " << nFirstZone << " ("
+                << plat::ToUtf8(texts[nFirstZone].text) << ")";
+    return failure;
 }
 
 }  // namespace painttest

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PaintFixture.h"
+#include "mcusim/PixelFont.h"
 #include "platform/Clock.h"
 #include "platform/Font.h"
 #include "platform/Text.h"
@@ -90,8 +92,9 @@ const StatusCase kStatusCases[] = {
 TEST_F(PainterTest, StatusAreaAndRefreshTimer) {
     painttest::WriteFlatSkin(root, SkinId::Starex, ui::Res::W800);
     PaintRig rig(49, 0, 0);
-    rig.canvas.FillRect(rig.canvas.Bounds(), kMirrorInk);
     const ui::SkinLayout& layout = rig.skin.m_layout;
+    // All lit: the box's shrunken mirror shows m_crText as the enlarged one does.
+    rig.canvas.FillRect(rig.canvas.Bounds(), layout.crText);
     for (const StatusCase& c : kStatusCases) {
         for (bool bPip : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.name << (bPip ? ", pip" : ", full"));
@@ -110,7 +113,7 @@ TEST_F(PainterTest, StatusAreaAndRefreshTimer) {
             EXPECT_EQ(result.bRaisePip, bPip);
             const Rect& rc = bPip ? layout.rcPip[1] : layout.rcStatus;
             const uint32_t probe = window.PixelAt(rc.left + 1, rc.top + 1);
-            plat::COLORREF want = kMirrorInk;
+            plat::COLORREF want = layout.crText;
             if (c.full != Shows::Mirror)
                 want = bPip                    ? painttest::FlatColor(layout.nPipImage)
                        : c.full == Shows::Text ? layout.crBack
@@ -119,6 +122,35 @@ TEST_F(PainterTest, StatusAreaAndRefreshTimer) {
                 << std::hex << probe << " want " << want;
         }
     }
+}
+
+// The blank and idle flags are read while the paint holds "BUFFER_MUTEX" (a probe from
+// another thread finds it taken), and what is read there wins over the caller's snapshot.
+TEST_F(PainterTest, MirrorFlagsAreReadUnderTheBufferMutex) {
+    painttest::WriteFlatSkin(root, SkinId::Starex, ui::Res::W800);
+    PaintRig rig(49, 0, 0);
+    int nReads = 0, nReadsUnlocked = 0;
+    ui::CTripPainter painter(rig.skin, *rig.pImages, rig.fonts, rig.mutex, rig.canvas, [&] {
+        ++nReads;
+        bool bFree = false;
+        std::thread probe([&] {
+            bFree = rig.mutex.TryWait();
+            if (bFree) rig.mutex.Release();
+        });
+        probe.join();
+        nReadsUnlocked += bFree;
+        return ui::MirrorFlags{true, false};
+    });
+    for (bool bPip : {false, true}) {
+        SCOPED_TRACE(bPip ? "pip" : "full");
+        PaintState state = painttest::MirrorState(49);
+        state.m_bPip = bPip;
+        state.m_bShowPortStatus = true;  // a blank display then shows the link text
+        plat::Surface window = rig.Window(bPip);
+        EXPECT_TRUE(painter.Paint(state, window, window.Bounds()).bStartRefreshTimer);
+    }
+    EXPECT_EQ(nReads, 2);
+    EXPECT_EQ(nReadsUnlocked, 0);
 }
 
 // The clock in the full view: the window's local time (here the virtual clock), in the clock
@@ -274,16 +306,50 @@ TEST_F(PainterGolden, StarexFullViewWithMirror) {
     EXPECT_TRUE(painttest::MatchesGolden(window, "starex_800_full"));
 }
 
+// The connecting text names the port in use (3), not the configured one (7).
 TEST_F(PainterGolden, StarexConnectingText) {
     painttest::WriteFlatSkin(root, SkinId::Starex, ui::Res::W800);
     PaintRig rig(49, 0, 0);
+    const ui::SkinLayout& layout = rig.skin.m_layout;
     PaintState state = painttest::MirrorState(49);
     state.m_bPortChecked = false;
     state.m_nPortTries = 11;
     plat::Surface window = rig.Window(false);
     rig.PaintAll(state, window);
-    EXPECT_TRUE(
-        painttest::MatchesGolden(window, "starex_800_connecting", {rig.skin.m_layout.rcStatus}));
+    plat::Surface under = rig.skin.m_base;
+    under.FillRect(layout.rcStatus, layout.crBack);
+    EXPECT_TRUE(painttest::MatchesGolden(
+        window, "starex_800_connecting",
+        {{&rig.fonts.m_fontLarge, u"통신 포트 3 에 연결중...", layout.rcStatus, 37, layout.crText}},
+        &under));
+}
+
+// While the firmware link waits, the box names the configured port (7), not the one in use.
+TEST_F(PainterGolden, StarexPipUpdateWaitText) {
+    painttest::WriteFlatSkin(root, SkinId::Starex, ui::Res::W800);
+    PaintRig rig(49, 0, 0);
+    const ui::SkinLayout& layout = rig.skin.m_layout;
+    PaintState state = painttest::MirrorState(49);
+    state.m_bPip = true;
+    state.m_nReset = 0;
+    state.m_bWaitingForBootloader = true;
+    state.m_nBootWaitMs = 4001;
+    plat::Surface window = rig.Window(true);
+    rig.PaintAll(state, window);
+    const Rect& rc = layout.rcPip[1];
+    const int nMiddle = rc.top + rc.Height() / 2;
+    EXPECT_TRUE(painttest::MatchesGolden(window, "starex_pip_update_wait",
+                                         {{&rig.fonts.m_fontMedium,
+                                           u"통신스위치와 연결선을 ",
+                                           {rc.left, rc.top, rc.right, nMiddle},
+                                           37,
+                                           layout.crText},
+                                          {&rig.fonts.m_fontMedium,
+                                           u"다시 확인해주세요7",
+                                           {rc.left, nMiddle, rc.right, rc.bottom},
+                                           37,
+                                           layout.crText}},
+                                         &rig.skin.m_pip));
 }
 
 TEST_F(PainterGolden, ComBlueFullViewWithCaptions) {
@@ -291,9 +357,11 @@ TEST_F(PainterGolden, ComBlueFullViewWithCaptions) {
     PaintRig rig(4, 0, 1);
     plat::Surface window = rig.Window(false);
     rig.PaintAll(painttest::MirrorState(4), window);
-    EXPECT_TRUE(painttest::MatchesGolden(
-        window, "com_blue_1024_full",
-        {{219, 434, 300, 464}, {300, 434, 404, 464}, {404, 434, 514, 464}}));
+    const plat::Font* font = &rig.fonts.m_fontMedium;
+    EXPECT_TRUE(painttest::MatchesGolden(window, "com_blue_1024_full",
+                                         {{font, u"RPT", {219, 434, 300, 464}, 33, 0xFFFFFF},
+                                          {font, u"RDM", {300, 434, 404, 464}, 33, 0xFFFFFF}},
+                                         &rig.skin.m_base));
 }
 
 TEST_F(PainterGolden, ComBluePictureInPicture) {
@@ -304,6 +372,24 @@ TEST_F(PainterGolden, ComBluePictureInPicture) {
     plat::Surface window = rig.Window(true);
     rig.PaintAll(state, window);
     EXPECT_TRUE(painttest::MatchesGolden(window, "com_blue_1024_pip"));
+}
+
+// morningC's box shows a 267-column crop in a 200-column frame: the trip computer's 5 x 7 text
+// must stay legible (look at the golden), which a nearest-neighbour shrink does not give.
+TEST_F(PainterGolden, MorningCPictureInPictureText) {
+    painttest::WriteFlatSkin(root, SkinId::MorningC, ui::Res::W800);
+    PaintRig rig(24, 0, 0);
+    mcusim::CPagePicture picture;
+    mcusim::DrawText(picture, 10, 12, "STAREX2013_2G");
+    mcusim::DrawText(picture, 10, 30, "RANGE 512 KM", 2);
+    mcusim::DrawText(picture, 10, 60, "ODO 048213 TRIP 1093");
+    mcusim::DrawText(picture, 10, 80, "AVG 11 KM/L 57 KM/H", 2);
+    painttest::DrawPagePicture(rig.canvas, rig.skin.m_glyphStrip, picture);
+    PaintState state = painttest::MirrorState(24);
+    state.m_bPip = true;
+    plat::Surface window = rig.Window(true);
+    rig.PaintAll(state, window);
+    EXPECT_TRUE(painttest::MatchesGolden(window, "morningc_800_pip"));
 }
 
 TEST_F(PainterGolden, BlackView) {

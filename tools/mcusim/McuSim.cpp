@@ -139,6 +139,7 @@ ScreenFields CMcuSim::ScreenHeader() const {
 }
 
 void CMcuSim::OnReceived(const uint8_t* data, size_t count) {
+    if (m_bInBootloader) return m_pBoot->OnReceived(data, count);
     std::vector<Command> commands;
     m_decoder.Feed(data, count, commands);
     for (const Command& c : commands) {
@@ -181,8 +182,29 @@ void CMcuSim::Handle(const Command& c) {
         m_bSilent = true;
         m_inFlight.active = false;
         m_statusQueue.clear();
+        if (m_options.bootloader.enabled) return EnterBootloader();
         Log("bootloader requested: this MCU has none; silent until (6, 0) or (6, 17)");
     }
+}
+
+void CMcuSim::EnterBootloader() {
+    Log("bootloader requested: running the bootloader");
+    m_bInBootloader = true;
+    if (!m_pBoot)
+        m_pBoot = std::make_unique<CBootloaderSim>(m_options.bootloader, m_output, m_log,
+                                                   [this] { OnJump(); });
+}
+
+// The application starts afresh and sends at once, as after a power-up with firmware in place.
+void CMcuSim::OnJump() {
+    m_bInBootloader = false;
+    m_bSilent = false;
+    m_bStarted = true;
+    m_bFullRefresh = true;
+    m_decoder.Reset();
+    if (m_options.bootloader.newVersion >= 0)
+        m_options.version = uint8_t(m_options.bootloader.newVersion);
+    Log(Printf("application running, version %d", int(m_options.version)));
 }
 
 void CMcuSim::OnAck() {
@@ -210,6 +232,7 @@ bool CMcuSim::GapPassed(uint32_t now) const {
 }
 
 void CMcuSim::Tick() {
+    if (m_bInBootloader) m_pBoot->Tick();
     const uint32_t now = plat::GetTickCount();
     if (!m_options.parked) m_trip.Advance(plat::TicksSince(now, m_nLastTick));
     m_nLastTick = now;
@@ -233,6 +256,7 @@ uint32_t CMcuSim::NextWakeIn() const {
     uint32_t wait = m_options.refreshMs;
     if (!m_statusQueue.empty() || (m_inFlight.active && !m_inFlight.written))
         wait = std::min(wait, m_options.frameGapMs);
+    if (m_bInBootloader) wait = std::min(wait, m_pBoot->NextWakeIn());
     return std::min(wait, m_output.NextDueIn(plat::GetTickCount()));
 }
 

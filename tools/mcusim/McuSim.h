@@ -13,7 +13,9 @@
 //     frame of each read);
 //   - the direction keys (3, 3) and (3, 4) move to the next and previous page, the confirmed
 //     car type (31 then 224) becomes the reported car type, and a confirmed bootloader request
-//     (47 then 208) makes the MCU fall silent until the next start command or (6, 17).
+//     (47 then 208) makes the MCU fall silent until the next start command or (6, 17) or,
+//     with a bootloader (BootloaderSim.h), hands the line to it until its jump command, after
+//     which the application sends at once, reporting the new firmware version.
 //
 // Every received command is logged with its time, command, value and meaning. Time is read
 // from the platform clock, so tests run it on a virtual clock. Used by one thread; nothing
@@ -23,9 +25,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "mcusim/BootloaderSim.h"
 #include "mcusim/CommandDecoder.h"
 #include "mcusim/Fingerprints.h"
 #include "mcusim/McuFrames.h"
@@ -51,6 +55,7 @@ struct SimOptions {
     int burstEvery = 0;    // every Nth display update goes out as one burst; 0 never
     bool verbose = false;  // also log every frame sent
     bool parked = false;   // the car stands still: the trip computer's values hold
+    BootloaderOptions bootloader;
 };
 
 struct SimStats {
@@ -94,6 +99,9 @@ public:
     void SetDriving(bool driving) { m_options.parked = !driving; }
 
     bool Started() const { return m_bStarted; }
+    bool InBootloader() const { return m_bInBootloader; }
+    // The bootloader, once it has been entered (null before).
+    const CBootloaderSim* Bootloader() const { return m_pBoot.get(); }
     bool Silent() const { return m_bSilent; }
     TripPage Page() const { return m_page; }
     const CarModel& Car() const { return m_options.car; }
@@ -118,6 +126,8 @@ private:
     };
 
     void Handle(const Command& c);
+    void EnterBootloader();
+    void OnJump();
     void OnAck();
     void Compose();
     void SendStatus();
@@ -156,6 +166,8 @@ private:
     int m_nPendingCarType = -1;
     int m_nPendingCentreKey = -1;
     bool m_bBootRequested = false;
+    bool m_bInBootloader = false;
+    std::unique_ptr<CBootloaderSim> m_pBoot;
     SimStats m_stats;
 };
 

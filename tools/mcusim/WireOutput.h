@@ -58,6 +58,9 @@ public:
     bool SendFrame(const Bytes& payload, FrameKind kind, bool faultable, uint32_t now);
     // Queues several frames as one write.
     void SendBurst(const std::vector<Bytes>& payloads, uint32_t now);
+    // Queues bytes as they are (the bootloader's answers, which pace themselves): never
+    // faulted or paced here, not before `dueAt`.
+    void SendRaw(Bytes bytes, uint32_t dueAt) { Queue(std::move(bytes), dueAt, false); }
 
     // Writes what is due at `now`. False when the write function reported an error.
     bool Flush(uint32_t now, const WriteFn& write);

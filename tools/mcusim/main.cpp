@@ -66,6 +66,24 @@ constexpr const char* kUsage =
     "  --ack-timeout MS    wait for a screen frame's acknowledgement (default 300)\n"
     "  --max-rects N       rectangles a display change may be sent as (default 4)\n"
     "\n"
+    "bootloader:\n"
+    "  --bootloader        the MCU has its serial bootloader: the confirmed request (47, 34)\n"
+    "                      then (208, 221) starts it; it answers boot info, erase, program\n"
+    "                      and read-CRC over a flash model until the jump command\n"
+    "  --boot-version M.N  bootloader version answered to boot info (default 3.1)\n"
+    "  --new-version N     firmware version reported after the jump (default: unchanged)\n"
+    "  --flash-out FILE    write the flash as Intel HEX to FILE at exit\n"
+    "  --no-boot-info      never answer boot info\n"
+    "  --drop-answer C:N   drop the answer to the Nth request of command C (1-4)\n"
+    "  --corrupt-answer C:N  send that answer with a bad CRC\n"
+    "  --late-answer C:N:MS  send that answer MS milliseconds late\n"
+    "  --dup-answer C:N    send that answer twice\n"
+    "  --wrong-crc         answer read-CRC with a CRC that differs from the flash's\n"
+    "  --slow-erase MS     acknowledge the erase MS milliseconds late\n"
+    "  --busy N:MS         every Nth program frame the device answers at once, then loses\n"
+    "                      whatever arrives in the next MS milliseconds while it writes\n"
+    "  (--pace also paces what the bootloader receives)\n"
+    "\n"
     "script: one command a line, '#' starts a comment; it runs from the start command (or\n"
     "at once with --autostart); see tools/mcusim/README.md:\n"
     "  wait MS | status CODE [STATE] | report | page fuel|range|time|speed|next|prev |\n"
@@ -76,7 +94,8 @@ constexpr const char* kUsage =
     "  u pop-up, m media screen, a AUX, i idle, f status flag (each toggles), r status\n"
     "  report, q quit, h this list\n"
     "\n"
-    "exit status: 0 after quit, the duration or SIGINT/SIGTERM; 1 when the line fails;\n"
+    "exit status: 0 after quit, the duration or SIGINT/SIGTERM; 1 when the line fails or\n"
+    "the flash file cannot be written;\n"
     "2 on bad options; 3 when the script cannot be read or parsed.\n";
 
 volatile std::sig_atomic_t g_nStopSignal = 0;
@@ -87,7 +106,8 @@ void OnSignal(int signal) {
 
 struct Options {
     bool pty = false;
-    std::string ptyLink, device, script;
+    std::string ptyLink, device, script, flashOut;
+    bool badFault = false;  // a fault option did not parse
     double durationS = 0;
     SimOptions sim;
     FaultOptions faults;
@@ -98,6 +118,40 @@ bool ParseLong(const char* text, long min, long max, long& value) {
     errno = 0;
     value = std::strtol(text, &end, 10);
     return errno == 0 && end != text && *end == 0 && value >= min && value <= max;
+}
+
+void AddFault(Options& o, const char* text, AnswerFaultKind kind) {
+    AnswerFault fault;
+    if (!ParseAnswerFault(text, kind, fault)) {
+        std::fprintf(stderr, "mcusim: bad answer fault '%s' (see --help)\n", text);
+        o.badFault = true;
+        return;
+    }
+    o.sim.bootloader.faults.push_back(fault);
+}
+
+void SetBootVersion(Options& o, const char* text) {
+    unsigned major = 0, minor = 0;
+    char rest = 0;
+    if (std::sscanf(text, "%u.%u%c", &major, &minor, &rest) != 2 || major > 255 || minor > 255) {
+        std::fprintf(stderr, "mcusim: --boot-version takes MAJOR.MINOR, not '%s'\n", text);
+        o.badFault = true;
+        return;
+    }
+    o.sim.bootloader.major = uint8_t(major);
+    o.sim.bootloader.minor = uint8_t(minor);
+}
+
+void SetBusy(Options& o, const char* text) {
+    unsigned every = 0, ms = 0;
+    char rest = 0;
+    if (std::sscanf(text, "%u:%u%c", &every, &ms, &rest) != 2 || every < 1 || ms > 600000) {
+        std::fprintf(stderr, "mcusim: --busy takes N:MS, not '%s'\n", text);
+        o.badFault = true;
+        return;
+    }
+    o.sim.bootloader.busyEvery = int(every);
+    o.sim.bootloader.busyMs = ms;
 }
 
 // One row per option: its name, whether it takes a value, the number range, and what it sets.
@@ -142,6 +196,27 @@ const OptionRow kOptions[] = {
     {"--ack-timeout", true, 1, 60000,
      [](Options& o, long n, const char*) { o.sim.ackTimeoutMs = uint32_t(n); }},
     {"--max-rects", true, 1, 15, [](Options& o, long n, const char*) { o.sim.maxRects = int(n); }},
+    {"--bootloader", false, 0, 0,
+     [](Options& o, long, const char*) { o.sim.bootloader.enabled = true; }},
+    {"--boot-version", true, 1, 0, [](Options& o, long, const char* s) { SetBootVersion(o, s); }},
+    {"--new-version", true, 0, 255,
+     [](Options& o, long n, const char*) { o.sim.bootloader.newVersion = int(n); }},
+    {"--flash-out", true, 1, 0, [](Options& o, long, const char* s) { o.flashOut = s; }},
+    {"--no-boot-info", false, 0, 0,
+     [](Options& o, long, const char*) { o.sim.bootloader.answerBootInfo = false; }},
+    {"--drop-answer", true, 1, 0,
+     [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kDrop); }},
+    {"--corrupt-answer", true, 1, 0,
+     [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kCorrupt); }},
+    {"--late-answer", true, 1, 0,
+     [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kLate); }},
+    {"--dup-answer", true, 1, 0,
+     [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kDuplicate); }},
+    {"--wrong-crc", false, 0, 0,
+     [](Options& o, long, const char*) { o.sim.bootloader.wrongCrc = true; }},
+    {"--slow-erase", true, 0, 600000,
+     [](Options& o, long n, const char*) { o.sim.bootloader.eraseMs = uint32_t(n); }},
+    {"--busy", true, 1, 0, [](Options& o, long, const char* s) { SetBusy(o, s); }},
 };
 
 // Returns -1 to go on, or the exit code to end with.
@@ -175,6 +250,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
         }
         row->apply(o, number, value);
     }
+    if (o.badFault) return kExitUsage;
+    o.sim.bootloader.pace = o.faults.pace;
     if (o.pty == !o.device.empty()) {
         std::fputs("mcusim: give exactly one of --pty and --device (see --help)\n", stderr);
         return kExitUsage;
@@ -379,5 +456,23 @@ int main(int argc, char** argv) {
         line, sim, output, script.get(), keys, plat::GetTickCount(), uint32_t(o.durationS * 1000)};
     const int code = Run(loop);
     if (!o.ptyLink.empty()) unlink(o.ptyLink.c_str());
+    if (const CBootloaderSim* boot = sim.Bootloader()) {
+        const BootStats& st = boot->Stats();
+        LogLine("bootloader: requests info " + std::to_string(st.requests[1]) + ", erase " +
+                std::to_string(st.requests[2]) + ", program " + std::to_string(st.requests[3]) +
+                ", CRC " + std::to_string(st.requests[4]) + ", jump " +
+                std::to_string(st.requests[5]) + "; bad " + std::to_string(st.badFrames) +
+                ", lost while busy " + std::to_string(st.lostWhileBusy));
+    }
+    if (!o.flashOut.empty()) {
+        const std::string hex = sim.Bootloader() ? sim.Bootloader()->FlashHex() : ":00000001FF\r\n";
+        std::FILE* f = std::fopen(o.flashOut.c_str(), "wb");
+        if (!f || std::fwrite(hex.data(), 1, hex.size(), f) != hex.size()) {
+            std::fprintf(stderr, "mcusim: cannot write %s\n", o.flashOut.c_str());
+            if (f) std::fclose(f);
+            return kExitLine;
+        }
+        std::fclose(f);
+    }
     return code;
 }

@@ -41,7 +41,28 @@ constexpr Label kLabels[ui::kButtonCount] = {
     {"MENU", Icon::None},  {"5", Icon::None},     {"CD", Icon::None},     {"AUX", Icon::None},
     {"DISP", Icon::None},
 };
+
+// Ids whose key differs on some skins: the label names what the button sends there. On
+// Sportage2018_1 and Avante2018_1 id 41 sends the CD key (1, 7) rather than preset 5, and id
+// 32 the key (1, 6) that the other per-model skins label USB.
+struct SkinLabel {
+    ui::SkinId skin;
+    int nId;
+    Label label;
+};
+constexpr SkinLabel kSkinLabels[] = {
+    {ui::SkinId::Sportage2018, 32, {"USB", Icon::None}},
+    {ui::SkinId::Sportage2018, 41, {"CD", Icon::None}},
+    {ui::SkinId::Avante2018,   32, {"USB", Icon::None}},
+    {ui::SkinId::Avante2018,   41, {"CD", Icon::None}},
+};
 // clang-format on
+
+const Label& LabelOf(ui::SkinId skin, int nId) {
+    for (const SkinLabel& row : kSkinLabels)
+        if (row.skin == skin && row.nId == nId) return row.label;
+    return kLabels[nId];
+}
 
 bool IsGrey(Rgb c) {
     int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
@@ -87,8 +108,15 @@ int BaseTextSize(const RectF& rc, const Theme& theme) {
 
 }  // namespace
 
+std::string ButtonLabel(ui::SkinId skin, int nId) {
+    if (nId < 0 || nId >= ui::kButtonCount) return {};
+    const Label& l = LabelOf(skin, nId);
+    return l.icon == Icon::None ? l.pszText : "";
+}
+
 Theme ThemeOf(const ui::SkinLayout& layout) {
     Theme theme;
+    theme.skin = layout.skin;
     theme.back = RgbOf(layout.crBack);
     theme.lit = RgbOf(layout.crText);
     if (!IsGrey(theme.back))
@@ -121,7 +149,7 @@ void DrawButton(Canvas& c, const plat::Rect& rcFace, int nId, Look look, const T
     DrawBody(c, rc, look, theme);
     RectF label = {rc.left, rc.top, rc.right, rc.bottom - 1.5f * theme.fScale};
     if (bCaptionRoom) label.bottom = label.top + (label.bottom - label.top) * 0.55f;
-    const Label& l = kLabels[nId];
+    const Label& l = LabelOf(theme.skin, nId);
     Rgb color = LabelColor(look);
     if (l.icon != Icon::None) {
         float side = std::min(label.right - label.left, label.bottom - label.top);

@@ -15,6 +15,7 @@
 namespace skingen {
 
 struct Theme {
+    ui::SkinId skin = ui::SkinId::Red;
     Rgb accent;
     Rgb back;             // `m_crBack`: empty mirror area
     Rgb lit;              // `m_crText`: lit pixels of the mirror
@@ -23,6 +24,9 @@ struct Theme {
 Theme ThemeOf(const ui::SkinLayout& layout);
 
 enum class Look { Released, Pressed, Lit };
+
+// The text on button `nId` of a skin; empty for the ids drawn as an icon or not at all.
+std::string ButtonLabel(ui::SkinId skin, int nId);
 
 // Full-view background: gradient, glow and the bezel around the status rectangle, whose
 // inside is `m_crBack`.

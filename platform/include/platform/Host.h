@@ -15,11 +15,17 @@ struct HostOptions {
     std::string runtimeDir;
     std::string logFile;
     bool headless = true;
+    // False for a program that only asks the copy running on the desktop for something: it
+    // makes and reads no device root (OpenDeviceRoot may follow once it knows it needs one).
+    bool bDeviceRoot = true;
 };
 
 // Fills the defaults above from the environment.
 HostOptions DefaultHostOptions();
 bool InitHost(const HostOptions& options);
+// Makes the device root (if missing), uses it and reads its registry. InitHost does this
+// itself unless the options say otherwise.
+bool OpenDeviceRoot(const std::string& hostFolder);
 void ShutdownHost();
 const HostOptions& CurrentHostOptions();
 

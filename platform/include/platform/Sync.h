@@ -33,6 +33,9 @@ public:
 
     // Unlimited wait; re-entrant. Each Wait is paired with a Release.
     void Wait();
+    // Takes the mutex when no other thread holds it, without waiting (a wait of 0 ms on the
+    // target). True when taken; pair it with a Release then.
+    bool TryWait();
     void Release();
 
     struct Impl;

@@ -160,6 +160,8 @@ int MessageBox(Hwnd owner, WStringView text, WStringView caption, UINT type);
 struct MessageBoxRecord {
     WString text;
     WString caption;
+    Hwnd owner;
+    bool waited = false;  // shown as a dialog a person answered (interactive)
 };
 std::vector<MessageBoxRecord> MessageBoxes();
 void ClearMessageBoxes();

@@ -1,0 +1,126 @@
+// The program's command line as a person meets it, on real copies: the exit status of a start
+// whose skin files are missing, the screen size that follows RES_TYPE (and the warning when
+// the option contradicts it), and requests to the running copy that find it on the desktop of
+// the environment alone and make no device folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Imaging.h"
+#include "support/BuiltSkins.h"
+#include "support/ChildProcess.h"
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool DecodeFile(const std::string& path, plat::DecodedImage& image) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string data = bytes.str();
+    return !data.empty() && plat::DecodeImage(data.data(), data.size(), image);
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = testsupport::MakeTempFolder("trip-cmdline");
+        ASSERT_FALSE(m_root.empty());
+    }
+    void TearDown() override { testsupport::RemoveTree(m_root); }
+
+    void InstallSkinsAndSettings(const std::string& settings) {
+        ASSERT_TRUE(testsupport::InstallBuiltSkins(m_root + "/device/Trip"));
+        std::ofstream(m_root + "/device/Trip/Q9info.txt") << settings;
+    }
+    std::vector<std::string> Args(std::vector<std::string> more) const {
+        std::vector<std::string> args{
+            TRIP_BINARY_DIR "/app/trip", "--headless",    "--device-root",
+            m_root + "/device",          "--runtime-dir", m_root + "/run"};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    std::string Log(const char* name) const { return testsupport::ReadFile(m_root + "/" + name); }
+    std::string m_root;
+};
+
+TEST_F(CommandLineTest, MissingSkinFilesEndTheStartWithItsOwnExitStatus) {
+    ChildProcess p;
+    ASSERT_TRUE(p.Start(Args({}), {}, m_root + "/missing.log"));
+    EXPECT_EQ(p.Wait(20s), 5) << Log("missing.log");
+    EXPECT_NE(Log("missing.log").find("skin file is missing"), std::string::npos);
+    // No settings file: the start says that it installs the firmware.
+    EXPECT_NE(Log("missing.log").find("installs the MCU firmware"), std::string::npos);
+}
+
+// RES_TYPE=1 without --screen-size gives a 1024 x 600 screen; an 800 x 480 one against it
+// is warned about once.
+TEST_F(CommandLineTest, ScreenSizeFollowsResType) {
+    InstallSkinsAndSettings("CAR_TYPE=24\nPORT=3\nRESET=1\nRES_TYPE=1\n");
+    struct Case {
+        std::vector<std::string> size;
+        int nWidth;
+        size_t nWarnings;
+    } cases[] = {{{}, 1024, 0}, {{"--screen-size", "800x480"}, 800, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nWidth);
+        const std::string shot = m_root + "/shot" + std::to_string(c.nWidth) + ".png";
+        std::vector<std::string> more = c.size;
+        more.insert(more.end(), {"--screenshot", shot, "--screenshot-after", "200"});
+        ChildProcess p;
+        ASSERT_TRUE(p.Start(Args(more), {}, m_root + "/size.log"));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(shot); }, 20s)) << Log("size.log");
+        EXPECT_EQ(p.Stop(15, 20s), 0) << Log("size.log");
+        plat::DecodedImage image;
+        ASSERT_TRUE(DecodeFile(shot, image));
+        EXPECT_EQ(image.width, c.nWidth);
+        EXPECT_EQ(Count(Log("size.log"), "does not match RES_TYPE=1"), c.nWarnings);
+        // PORT 3 is mapped by nothing: said once, with the option that maps it.
+        EXPECT_EQ(Count(Log("size.log"), "COM3 has no host device"), 1u) << Log("size.log");
+        EXPECT_NE(Log("size.log").find("--port-map 3="), std::string::npos);
+    }
+}
+
+// Requests given only the desktop of the environment: the screenshot and the mirror picture
+// of the running copy, written while it runs, and no device folder made for them.
+TEST_F(CommandLineTest, RequestsFindTheRunningCopyAndMakeNoDeviceFolder) {
+    InstallSkinsAndSettings("CAR_TYPE=24\nPORT=3\nRESET=1\n");
+    ChildProcess running;
+    ASSERT_TRUE(running.Start(Args({}), {}, m_root + "/running.log"));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return Log("running.log").find("trip window up") != std::string::npos; }, 20s))
+        << Log("running.log");
+    const std::vector<std::string> desktop{"TRIP_RUNTIME_DIR=" + m_root + "/run",
+                                           "TRIP_DEVICE_ROOT=" + m_root + "/unused"};
+    const struct {
+        const char* option;
+        int nWidth;
+    } requests[] = {{"--screenshot-request", 800}, {"--mirror-png", 320}};
+    for (const auto& r : requests) {
+        SCOPED_TRACE(r.option);
+        const std::string file = m_root + "/" + (r.option + 2) + ".png";
+        ChildProcess requester;
+        ASSERT_TRUE(requester.Start({TRIP_BINARY_DIR "/app/trip", r.option, file}, desktop,
+                                    m_root + "/requester.log"));
+        EXPECT_EQ(requester.Wait(20s), 0) << Log("requester.log") << Log("running.log");
+        plat::DecodedImage image;
+        ASSERT_TRUE(DecodeFile(file, image));
+        EXPECT_EQ(image.width, r.nWidth);
+    }
+    EXPECT_FALSE(fs::exists(m_root + "/unused"));
+    EXPECT_EQ(running.Stop(15, 20s), 0) << Log("running.log");
+}
+
+}  // namespace
