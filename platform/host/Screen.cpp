@@ -79,7 +79,7 @@ struct HostScreen::Impl {
     LiveWindow live;
     UINT screenshotMessage = 0;
     uint32_t startTick = 0, lastCompose = 0;
-    size_t firstBox = 0;  // message boxes raised before the screen started are not its own
+    size_t firstBox = 0;           // message boxes raised before the screen started are not its own
     uint64_t composedChanges = 0;  // the window system's change count at the last compose
     bool composed = false, timedShotDone = false, started = false, facesShown = false;
 
