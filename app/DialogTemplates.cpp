@@ -14,5 +14,7 @@ plat::DialogTemplate TripDialogTemplate() {
                 {trip::kIdInstall, ControlKind::Button, u"Install", {7, 210, 80, 230}, true},
                 {trip::kIdCheck, ControlKind::Button, u"check", {90, 210, 160, 230}, true},
                 {trip::kIdBit, ControlKind::Button, u"bit", {170, 210, 240, 230}, true},
-            }};
+            },
+            u"MS Sans Serif",
+            9};
 }

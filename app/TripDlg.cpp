@@ -1,9 +1,11 @@
 #include "app/TripDlg.h"
 
 #include "app/DialogTemplates.h"
+#include "app/ProgramResources.h"
 #include "app/TripOptions.h"
 #include "headunit/DiagnosticScans.h"
 #include "mcu/McuCommands.h"
+#include "platform/Resources.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
@@ -41,15 +43,13 @@ constexpr MessageEntry kMessageMap[] = {
     {WM_COPYDATA, -1, &CTripDlg::OnCopyData},
 };
 
-bool IsReaderRequest(UINT message) {
-    return message >= kMsgReaderSetTimer && message <= kMsgReaderFirstData;
-}
-
 constexpr DWORD kBaud = 115200;
 
 }  // namespace
 
 CTripDlg::CTripDlg() : Dialog(TripDialogTemplate()), m_link(*this) {
+    RegisterProgramResources();
+    m_hIcon = LoadIcon(kIdAppIcon);
     m_hCdcMutex.Create(u"CDC_MUTEX");
     m_portCheck.m_bPortChecked = false;
     m_portCheck.m_nPortTries = 0;
@@ -62,7 +62,7 @@ CTripDlg::~CTripDlg() {
 }
 
 LRESULT CTripDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (IsReaderRequest(message)) return OnReaderRequest(message, wParam, lParam);
+    if (message == kMsgReaderWake) return OnReaderWake(wParam, lParam);
     // The head unit's requests (fixed numbers and registered names) go to the visibility
     // operations' request table.
     if (headunit::VisibilityOps::IsRequestMessage(message))
@@ -78,6 +78,8 @@ LRESULT CTripDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // The start-up sequence, in its fixed order.
 bool CTripDlg::OnInitDialog() {
     Dialog::OnInitDialog();
+    SetWindowIcon(GetSafeHwnd(), true, m_hIcon);
+    SetWindowIcon(GetSafeHwnd(), false, m_hIcon);
     g_pTripDlg = this;
     m_pSetCarTypeDlg = std::make_unique<statusdlg::CSetCarType>();
     m_pSetCarTypeDlg->CreateModeless(GetSafeHwnd());
@@ -93,12 +95,14 @@ bool CTripDlg::OnInitDialog() {
     }
     CreateFonts();
     BuildFirmwareCatalog();
+    // The process manager is looked up before the first show or hide: that step already
+    // notifies it, and a notice posted to no window is lost.
+    FindProcessManager();
     if (m_cfg.m_nForNavi == 1)
         ShowTripWindow(0);
     else
         ShowPip(m_cfg.m_nPipPos);
     for (int id : {kIdLogList, kIdInstall, kIdCheck, kIdBit}) ShowControl(id, false);
-    FindProcessManager();
     if (m_cfg.m_nForNavi == 50) m_visOps.NotifyTripShown(0, 1);
     ProvisionDriverPort();
     StartSerial();
@@ -229,40 +233,43 @@ LRESULT CTripDlg::OnBootResult(WPARAM w, LPARAM) {
     return 0;
 }
 
-// Requests of the reader thread, in the order it posted them.
-LRESULT CTripDlg::OnReaderRequest(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case kMsgReaderSetTimer:
-            StartTimer(wParam, UINT(lParam));
+// Wake-up from the reader thread: carry out its queued requests in the order it made them.
+// The message's parameters are not looked at; a wake-up from elsewhere finds nothing to do.
+LRESULT CTripDlg::OnReaderWake(WPARAM, LPARAM) {
+    for (const ReaderRequest& request : m_link.Requests().TakeAll()) OnReaderRequest(request);
+    return 0;
+}
+
+void CTripDlg::OnReaderRequest(const ReaderRequest& request) {
+    switch (request.kind) {
+        case ReaderRequestKind::kSetTimer:
+            StartTimer(uintptr_t(request.first), UINT(request.second));
             break;
-        case kMsgReaderKillTimer:
-            StopTimer(wParam);
+        case ReaderRequestKind::kKillTimer:
+            StopTimer(uintptr_t(request.first));
             break;
-        case kMsgReaderSaveConfig:
+        case ReaderRequestKind::kSaveConfig:
             SaveConfig();
             break;
-        case kMsgReaderApplyCarType:
+        case ReaderRequestKind::kApplyCarType:
             ApplySelectedCarType();
             break;
-        case kMsgReaderCheckFirmware:
+        case ReaderRequestKind::kCheckFirmware:
             // After a failed update the car type waits for the firmware it needs.
             if (!CheckFirmwareVersion() && !m_update.FirmwareMissing()) ApplySelectedCarType();
             m_vehicle.m_bFirmwareCheckPending = false;
             break;
-        case kMsgReaderShowPipQuiet:
-            ShowPipQuiet(int(int32_t(wParam)));
+        case ReaderRequestKind::kShowPipQuiet:
+            ShowPipQuiet(int(request.first));
             break;
-        case kMsgReaderSendKey:
-            m_keyRouter.SendKey(int32_t(wParam), int32_t(lParam));
+        case ReaderRequestKind::kSendKey:
+            m_keyRouter.SendKey(int32_t(request.first), int32_t(request.second));
             break;
-        case kMsgReaderFirstData:
+        case ReaderRequestKind::kFirstData:
             StartTimer(kTimerRouteStatus, 80);
             InvalidateRect(GetSafeHwnd(), nullptr, false);
             break;
-        default:
-            break;
     }
-    return 0;
 }
 
 void CTripDlg::StartTimer(uintptr_t id, UINT periodMs) {

@@ -13,8 +13,8 @@
 //   TripMcuLink.cpp      the reader thread's side: frames in, commands out, requests posted
 //
 // Threads: the window thread runs the message map, timers and painting. The serial reader
-// thread calls the MCU link; everything it asks of the window is posted as a private message
-// (TripIds.h) and carried out in OnReaderRequest, in order.
+// thread calls the MCU link; everything it asks of the window is queued in the link
+// (ReaderRequests.h) and carried out in OnReaderWake, in order.
 #pragma once
 
 #include <atomic>
@@ -42,6 +42,7 @@
 #include "mcu/SerialPort.h"
 #include "mcu/VehicleState.h"
 #include "platform/Dialog.h"
+#include "platform/Resources.h"
 #include "platform/Sync.h"
 #include "statusdlg/SetCarType.h"
 #include "ui/SkinImage.h"
@@ -101,7 +102,7 @@ public:
     plat::LRESULT OnDoubleTouch(plat::WPARAM, plat::LPARAM);
     plat::LRESULT OnBootStatusText(plat::WPARAM, plat::LPARAM);
     plat::LRESULT OnBootResult(plat::WPARAM, plat::LPARAM);
-    plat::LRESULT OnReaderRequest(plat::UINT message, plat::WPARAM, plat::LPARAM);
+    plat::LRESULT OnReaderWake(plat::WPARAM, plat::LPARAM);
     // A copy-data request of another copy of the program (kCopyDataMirrorPng); 1 when done.
     plat::LRESULT OnCopyData(plat::WPARAM, plat::LPARAM);
 
@@ -155,11 +156,13 @@ public:
     CTripUpdateHost m_updateHost{*this};
     firmware::CUpdateSequence m_update{m_updateHost};
 
-    plat::NamedMutex m_hCdcMutex;  // guards drawing into the window and its surfaces
+    plat::NamedMutex m_hCdcMutex;   // guards drawing into the window and its surfaces
+    plat::HICON m_hIcon = nullptr;  // icon 128, the window's big and small icon
     plat::Hwnd m_hProcMgrWnd;
     uint8_t m_nBitCounter = 0;  // the serial write test's running byte value
 
 private:
+    void OnReaderRequest(const trip::ReaderRequest& request);
     void StartTimer(uintptr_t id, plat::UINT periodMs);
     void StopTimer(uintptr_t id);
 

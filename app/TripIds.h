@@ -1,7 +1,7 @@
-// Timer ids and message numbers of the trip window, with their fixed values. Private messages
-// carry requests from the serial reader thread to the window thread (timers can only be set
-// on the window's own thread, and saving or applying settings belongs there too); they are
-// posted, so they keep the order in which the reader made them.
+// Timer ids and message numbers of the trip window, with their fixed values. The serial reader
+// thread's requests to the window thread (timers can only be set on the window's own thread,
+// and saving or applying settings belongs there too) travel in an in-process queue, in the
+// order the reader made them; one private message only wakes the window thread to take them.
 #pragma once
 
 #include <cstdint>
@@ -36,18 +36,16 @@ enum TripMessage : plat::UINT {
     kMsgBootStatusText = plat::WM_USER + 1,
     kMsgBootResult = plat::WM_USER + 2,
 
-    // Requests from the reader thread, handled on the window thread in posting order.
-    kMsgReaderSetTimer = plat::WM_APP + 1,    // wParam id, lParam period
-    kMsgReaderKillTimer = plat::WM_APP + 2,   // wParam id
-    kMsgReaderSaveConfig = plat::WM_APP + 3,  // the car type changed
-    kMsgReaderApplyCarType = plat::WM_APP + 4,
-    kMsgReaderCheckFirmware = plat::WM_APP + 5,  // and apply the car type if no update starts
-    kMsgReaderShowPipQuiet = plat::WM_APP + 6,   // wParam position
-    kMsgReaderSendKey = plat::WM_APP + 7,        // wParam key, lParam value
-    kMsgReaderFirstData = plat::WM_APP + 8,      // first bytes while hidden (navigation mode 1)
+    // Wakes the window thread to drain the reader thread's requests (ReaderRequests.h). Its
+    // parameters mean nothing: the requests themselves never leave the process.
+    kMsgReaderWake = plat::WM_APP + 1,
 };
 
-// The hidden controls of dialog template 102.
+// The program's resources.
+enum TripResource : int {
+    kIdAppIcon = 128,  // the application icon, big and small
+};
+
 // WM_COPYDATA tags the trip window answers (dwData). A development aid of the host: another
 // copy of the program on the same desktop asks for the mirror picture, the bytes being the
 // host path to write it to; the answer is 1 when it was written.
@@ -55,6 +53,7 @@ enum TripCopyData : uintptr_t {
     kCopyDataMirrorPng = 0x4D505247,  // "MPRG"
 };
 
+// The hidden controls of dialog template 102.
 enum TripControl : int {
     kIdInstall = 1000,
     kIdLogList = 1003,

@@ -12,8 +12,9 @@ CTripMcuLink::CTripMcuLink(CTripDlg& dlg)
       m_frames(*this, {dlg.m_portCheck.m_bPortChecked, dlg.m_vehicle.m_bStatusArmed}),
       m_messages(*this, dlg.m_vehicle, dlg.m_mirror) {}
 
-void CTripMcuLink::Post(UINT message, WPARAM wParam, LPARAM lParam) {
-    PostMessage(m_dlg.GetSafeHwnd(), message, wParam, lParam);
+void CTripMcuLink::Request(ReaderRequestKind kind, int64_t first, int64_t second) {
+    if (m_requests.Push({kind, first, second}))
+        PostMessage(m_dlg.GetSafeHwnd(), kMsgReaderWake, 0, 0);
 }
 
 void CTripMcuLink::OnSerialData(const uint8_t* data, int count) {
@@ -31,7 +32,7 @@ bool CTripMcuLink::IsShown() {
     return m_dlg.m_vis.m_bShown;
 }
 void CTripMcuLink::OnFirstData() {
-    Post(kMsgReaderFirstData);
+    Request(ReaderRequestKind::kFirstData);
 }
 
 int32_t CTripMcuLink::Write(const uint8_t* data, int32_t count) {
@@ -98,22 +99,22 @@ void CTripMcuLink::PostToAllWindows(UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 void CTripMcuLink::RequestSaveConfig() {
-    Post(kMsgReaderSaveConfig);
+    Request(ReaderRequestKind::kSaveConfig);
 }
 void CTripMcuLink::RequestFirmwareCheck() {
-    Post(kMsgReaderCheckFirmware);
+    Request(ReaderRequestKind::kCheckFirmware);
 }
 void CTripMcuLink::RequestShowPipQuiet(int32_t position) {
-    Post(kMsgReaderShowPipQuiet, WPARAM(uint32_t(position)));
+    Request(ReaderRequestKind::kShowPipQuiet, position);
 }
 void CTripMcuLink::RequestSetTimer(mcu::McuTimer timer, uint32_t periodMs) {
-    Post(kMsgReaderSetTimer, WPARAM(timer), LPARAM(periodMs));
+    Request(ReaderRequestKind::kSetTimer, int64_t(timer), periodMs);
 }
 void CTripMcuLink::RequestKillTimer(mcu::McuTimer timer) {
-    Post(kMsgReaderKillTimer, WPARAM(timer));
+    Request(ReaderRequestKind::kKillTimer, int64_t(timer));
 }
 void CTripMcuLink::RequestSendKey(int32_t key, int32_t param) {
-    Post(kMsgReaderSendKey, WPARAM(uint32_t(key)), LPARAM(param));
+    Request(ReaderRequestKind::kSendKey, key, param);
 }
 
 // Frame handling names the trip window's timers by their fixed numbers.

@@ -1,8 +1,8 @@
 // CTripMcuLink: the trip window's side of the MCU link. It receives the reader thread's
 // chunks, cuts out frames, interprets them into the mirror and the vehicle state, and writes
 // command frames to the port. What the frame handling asks of the window (timers, saving,
-// applying the car type, popping up, keys) it posts to the window thread as private messages,
-// in order (TripIds.h); the window carries them out there.
+// applying the car type, popping up, keys) it queues for the window thread, in order, and
+// wakes that thread (ReaderRequests.h); the window carries them out there.
 //
 // Threads: OnSerialData, DispatchFrame and everything IMcuHost declares run on the reader
 // thread; Write may run on any thread (each command is one 4-byte write).
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "app/ReaderRequests.h"
 #include "mcu/FrameAccumulator.h"
 #include "mcu/McuCommands.h"
 #include "mcu/McuHost.h"
@@ -29,6 +30,7 @@ public:
 
     mcu::CFrameAccumulator& Frames() { return m_frames; }
     mcu::McuMessages& Messages() { return m_messages; }
+    trip::CReaderRequestQueue& Requests() { return m_requests; }
 
     // ISerialDataSink
     void OnSerialData(const uint8_t* data, int count) override;
@@ -55,9 +57,10 @@ public:
     void RequestSendKey(int32_t key, int32_t param) override;
 
 private:
-    void Post(plat::UINT message, plat::WPARAM wParam = 0, plat::LPARAM lParam = 0);
+    void Request(trip::ReaderRequestKind kind, int64_t first = 0, int64_t second = 0);
 
     CTripDlg& m_dlg;
     mcu::CFrameAccumulator m_frames;
     mcu::McuMessages m_messages;
+    trip::CReaderRequestQueue m_requests;
 };

@@ -13,8 +13,9 @@ Hwnd CTripVisibilityHost::FindWindow(WStringView title) {
     return plat::FindWindow(title);
 }
 
-void CTripVisibilityHost::SendCopyData(Hwnd to, uintptr_t dwData) {
-    plat::SendCopyData(to, m_dlg.GetSafeHwnd(), dwData, nullptr, 0);
+// The first parameter travels as the copy-data message's sender handle; "GiNi" is given 0.
+void CTripVisibilityHost::SendCopyData(Hwnd to, WPARAM wParam, uintptr_t dwData) {
+    plat::SendCopyData(to, Hwnd{uint64_t(wParam)}, dwData, nullptr, 0);
 }
 
 bool CTripVisibilityHost::IsShown() {

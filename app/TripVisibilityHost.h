@@ -14,7 +14,7 @@ public:
     // headunit::INotificationHost
     void PostToProcMgr(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override;
     plat::Hwnd FindWindow(plat::WStringView title) override;
-    void SendCopyData(plat::Hwnd to, uintptr_t dwData) override;
+    void SendCopyData(plat::Hwnd to, plat::WPARAM wParam, uintptr_t dwData) override;
     // headunit::IVisibilityHost
     bool IsShown() override;
     void SetShown(bool bShown) override;

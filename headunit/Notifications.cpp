@@ -109,7 +109,7 @@ void NotifyTripEnded(INotificationHost& host, int32_t series, int w, int l) {
 }
 
 void SendGiniState(INotificationHost& host, uintptr_t code) {
-    if (const plat::Hwnd gini = host.FindWindow(kGiniTitle)) host.SendCopyData(gini, code);
+    if (const plat::Hwnd gini = host.FindWindow(kGiniTitle)) host.SendCopyData(gini, 0, code);
 }
 
 }  // namespace headunit

@@ -22,9 +22,9 @@ public:
     virtual void PostToProcMgr(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) = 0;
     // The top-level window with exactly this title; null when there is none.
     virtual plat::Hwnd FindWindow(plat::WStringView title) = 0;
-    // Send `to` the copy-data message (first parameter 0) with identifier `dwData` and no
-    // data; returns when the receiver has handled it.
-    virtual void SendCopyData(plat::Hwnd to, uintptr_t dwData) = 0;
+    // Send `to` the copy-data message with first parameter `wParam`, identifier `dwData` and
+    // no data; returns when the receiver has handled it.
+    virtual void SendCopyData(plat::Hwnd to, plat::WPARAM wParam, uintptr_t dwData) = 0;
 
 protected:
     ~INotificationHost() = default;

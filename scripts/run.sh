@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The main job: builds the project, starts the simulated MCU on a pty and the trip program on
-# that port, headless, tracing to stderr. Runs for RUN_SECONDS (default 10; 0 = until Ctrl-C),
-# then ends both and prints where their logs are.
+# The main job: builds the project, starts the simulated MCU on a pty, the simulated head unit
+# (its process manager, "GiNi" and the media players, a player in front) and the trip program on
+# that port, headless, tracing to stderr. The MCU presses a key of the car now and then: the
+# trip window pops up over the player and hides itself after the auto-hide time (3 s). Runs for
+# RUN_SECONDS (default 14; 0 = until Ctrl-C), then ends all three and prints what the head unit
+# received beside what the MCU received, and where the logs are.
 #
 # FIRMWARE=1 shows a whole firmware installation instead: the settings start from RESET 0, the
 # simulated MCU has its bootloader (MCU_TYPE 0, 1 or 2 picks the image family), and the status
@@ -14,20 +17,20 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$jobs" --target trip mcusim skins
+cmake --build --preset default -j "$jobs" --target trip mcusim husim skins
 
 firmware=${FIRMWARE:-0}
-if [ "$firmware" = 1 ]; then seconds=${RUN_SECONDS:-45}; else seconds=${RUN_SECONDS:-10}; fi
+if [ "$firmware" = 1 ]; then seconds=${RUN_SECONDS:-45}; else seconds=${RUN_SECONDS:-14}; fi
 car=${CAR_TYPE:-13}
 mcu_type=${MCU_TYPE:-0}
 work=${RUN_DIR:-$(mktemp -d /tmp/trip-run.XXXXXX)}
 device="$work/device"
 mkdir -p "$device/Trip"
-# Settings of an installed unit: firmware in place (RESET 1), the MCU on COM2. A firmware run
-# starts from a fresh installation (RESET 0) every time.
+# Settings of an installed unit: firmware in place (RESET 1), the MCU on COM2, auto-hide after
+# 3 s. A firmware run starts from a fresh installation (RESET 0) every time.
 if [ "$firmware" = 1 ] || [ ! -f "$device/Trip/Q9info.txt" ]; then
-  reset=1; [ "$firmware" = 1 ] && reset=0
-  printf 'CAR_TYPE=%d\nCAR_YEAR=0\nPORT=2\nTIMER_TYPE=0\nPIP_POS=1\nUSB=0\nPRODUCT_TYPE=0\nCENTER_KEY_TYPE=0\nRESET=%d\nRES_TYPE=0\nLCDOFF=0\nFORNAVI=0\nPIP_POS_X=440\nPIP_POS_Y=320\nMCU_TYPE=%d\n' "$car" "$reset" "$mcu_type" > "$device/Trip/Q9info.txt"
+  reset=1; timer=1; [ "$firmware" = 1 ] && reset=0 && timer=0
+  printf 'CAR_TYPE=%d\nCAR_YEAR=0\nPORT=2\nTIMER_TYPE=%d\nPIP_POS=1\nUSB=0\nPRODUCT_TYPE=0\nCENTER_KEY_TYPE=0\nRESET=%d\nRES_TYPE=0\nLCDOFF=0\nFORNAVI=0\nPIP_POS_X=440\nPIP_POS_Y=320\nMCU_TYPE=%d\n' "$car" "$timer" "$reset" "$mcu_type" > "$device/Trip/Q9info.txt"
 fi
 boot=()
 if [ "$firmware" = 1 ]; then
@@ -41,10 +44,24 @@ fi
 cp -n build/default/device/Trip/*.bin "$device/Trip/" 2>/dev/null || true
 
 link="$work/mcu-pty"
+# The car's keys: status 0 pops the trip window up (or keeps it up) every 4.5 s.
+if [ -z "${MCUSIM_ARGS:-}" ] && [ "$firmware" != 1 ]; then
+  printf 'wait 4000\nstatus 0\nwait 4500\nstatus 0\nwait 4500\nstatus 0\n' > "$work/mcu-keys.txt"
+  MCUSIM_ARGS="--script $work/mcu-keys.txt"
+fi
 echo "run: simulated MCU on a pty ($link), log $work/mcusim.log"
 build/default/tools/mcusim/mcusim --pty --pty-link "$link" --car-type "$car" \
   --mcu-type "$mcu_type" "${boot[@]}" ${MCUSIM_ARGS:-} 2> "$work/mcusim.log" > "$work/mcusim.pty" &
 sim=$!
+
+# The head unit: vendor 0, series 0, found by its maker's registry marker (PRODUCT_TYPE=0), on
+# the default desktop like the trip program below.
+echo "run: simulated head unit, log $work/husim.log"
+build/default/tools/husim/husim --device-root "$device" \
+  --detect registry --log "$work/husim.log" --command "front TDmbPlayer" \
+  ${HUSIM_ARGS:-} 2> "$work/husim.err" &
+hu=$!
+for _ in $(seq 100); do grep -q "head unit up" "$work/husim.log" 2>/dev/null && break; sleep 0.05; done
 for _ in $(seq 100); do [ -e "$link" ] && break; sleep 0.05; done
 [ -e "$link" ] || { echo "run: the simulated MCU did not start; see $work/mcusim.log" >&2; kill "$sim" 2>/dev/null; exit 1; }
 
@@ -67,8 +84,8 @@ echo "     and build/default/app/trip --mirror-png FILE.png its mirrored display
 stop() {
   kill -INT "$trip" 2>/dev/null || true
   wait "$trip" 2>/dev/null || true
-  kill -INT "$sim" 2>/dev/null || true
-  wait "$sim" 2>/dev/null || true
+  kill -INT "$sim" "$hu" 2>/dev/null || true
+  wait "$sim" "$hu" 2>/dev/null || true
 }
 trap 'stop; exit 130' INT TERM
 if [ "$seconds" -gt 0 ]; then
@@ -76,13 +93,15 @@ if [ "$seconds" -gt 0 ]; then
   stop
 else
   wait "$trip" || true
-  kill -INT "$sim" 2>/dev/null || true
-  wait "$sim" 2>/dev/null || true
+  kill -INT "$sim" "$hu" 2>/dev/null || true
+  wait "$sim" "$hu" 2>/dev/null || true
 fi
 trap - INT TERM
 
-echo "run: commands the simulated MCU received (first lines of $work/mcusim.log):"
-grep -m 8 -E 'cmd|command|rx' "$work/mcusim.log" || head -n 8 "$work/mcusim.log"
+echo "run: commands the simulated MCU received, without acknowledgements ($work/mcusim.log):"
+grep -E 'received command' "$work/mcusim.log" | grep -v 'screen frame acknowledged' | head -n 12 || true
+echo "run: what the simulated head unit received, without paint requests ($work/husim.log):"
+grep -v -E '^#| 15 WM_PAINT ' "$work/husim.log" | head -n 30 || true
 [ -f "$work/mirror.png" ] && echo "run: the mirrored display at the end: $work/mirror.png"
 [ -f "$work/screen.png" ] && echo "run: the screen 3 s after the start: $work/screen.png"
 if [ -d "$work/shots" ]; then

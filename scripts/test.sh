@@ -2,6 +2,8 @@
 # Builds the project and runs the whole test suite through ctest.
 #   scripts/test.sh              the default (release) build
 #   scripts/test.sh asan tsan    also the sanitizer builds (AddressSanitizer + UBSan, ThreadSanitizer)
+# After the default build, the Windows build runs its tests under Wine (scripts/wine-tests.sh);
+# TRIP_SKIP_WINE=1 leaves it out.
 # Every run ends with the fuzz stage: the fuzz targets built with libFuzzer and each run briefly
 # from its seeds (scripts/fuzz.sh; FUZZ_SECONDS per target, default 5).
 set -euo pipefail
@@ -21,5 +23,8 @@ for preset in "${presets[@]}"; do
   env -u DISPLAY -u WAYLAND_DISPLAY ctest --preset "$preset" -j "$jobs"
 done
 
+if [ "${TRIP_SKIP_WINE:-0}" != 1 ]; then
+  bash scripts/wine-tests.sh
+fi
 echo "== fuzz: build the targets and run each for ${FUZZ_SECONDS:-5} seconds"
 bash scripts/fuzz.sh --time "${FUZZ_SECONDS:-5}" --jobs "$jobs"

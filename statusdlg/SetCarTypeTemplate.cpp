@@ -18,7 +18,9 @@ plat::DialogTemplate SetCarTypeTemplate() {
                  true},
                 {kIdProgress, ControlKind::Progress, u"", {8, 51, 163, 65}, false},
                 {kIdClose, ControlKind::Button, u"Close", {125, 74, 159, 84}, true},
-            }};
+            },
+            u"MS Shell Dlg",
+            20};
 }
 
 }  // namespace statusdlg

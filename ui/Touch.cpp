@@ -75,6 +75,9 @@ void CTouchInput::OnTouchDown(plat::LPARAM lParam) {
     m_bPressValid = true;
     if (m_host.IsBlackScreen()) {
         m_host.ToggleBlackScreenByTouch();
+        // This press only ended the black view: its release is neither a drag of the box nor
+        // a tap on the view that is now shown.
+        m_bPressValid = false;
         return;
     }
     if (m_host.IsPip())

@@ -5,16 +5,37 @@
 namespace plat {
 
 namespace {
-// Dialog units to pixels for the template font (MS Sans Serif at 9 points: 6 by 13 pixels).
-constexpr int kBaseX = 6, kBaseY = 13;
-Rect ToPixels(int widthDlu, int heightDlu) {
-    return {0, 0, widthDlu * kBaseX / 4, heightDlu * kBaseY / 8};
-}
-Rect ToPixels(const Rect& dlu) {
-    return {dlu.left * kBaseX / 4, dlu.top * kBaseY / 8, dlu.right * kBaseX / 4,
-            dlu.bottom * kBaseY / 8};
+// The system's dialog font when a template names none, and the screen's 96 dots per inch.
+constexpr char16_t kSystemFace[] = u"MS Sans Serif";
+constexpr int kSystemPoints = 8;
+constexpr int kDotsPerInch = 96;
+
+// The dialog base units of a font as the target measures them: the average width of the 52
+// Latin letters (rounded) and the line height.
+void BaseUnitsOf(const Font& font, int& baseX, int& baseY) {
+    const int width = font.TextWidth(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int height = font.Metrics().height;
+    if (width <= 0 || height <= 0) return;  // no font: keep the defaults
+    baseX = (width / 26 + 1) / 2;
+    baseY = height;
 }
 }  // namespace
+
+const Font& SystemDialogFont() {
+    static const Font font = [] {
+        Font f;
+        f.Create(-((kSystemPoints * kDotsPerInch + 36) / 72), FW_NORMAL, kSystemFace);
+        return f;
+    }();
+    return font;
+}
+
+Rect DialogUnitsToPixels(const Rect& dlu, const Font& font) {
+    int baseX = 6, baseY = 13;
+    BaseUnitsOf(font, baseX, baseY);
+    return {dlu.left * baseX / 4, dlu.top * baseY / 8, dlu.right * baseX / 4,
+            dlu.bottom * baseY / 8};
+}
 
 int Control::AddString(WStringView item) {
     m_items.emplace_back(item);
@@ -22,6 +43,12 @@ int Control::AddString(WStringView item) {
 }
 
 Dialog::Dialog(DialogTemplate tmpl) : m_template(std::move(tmpl)) {
+    const bool named = m_template.fontPoints > 0;
+    const int points = named ? std::min(m_template.fontPoints, 200) : kSystemPoints;
+    // A point size is the character height (the em), as a negative height to CreateFont.
+    const int em = (points * kDotsPerInch + 36) / 72;
+    if (m_font.Create(-em, FW_NORMAL, named ? WStringView(m_template.fontFace) : kSystemFace))
+        BaseUnitsOf(m_font, m_nBaseX, m_nBaseY);
     for (const ControlTemplate& c : m_template.controls)
         m_controls.emplace(c.id, std::make_unique<Control>(c));
 }
@@ -33,7 +60,7 @@ Dialog::~Dialog() {
 bool Dialog::CreateWindowFromTemplate(Hwnd owner, bool visible) {
     CreateParams params;
     params.title = m_template.title;
-    params.rect = ToPixels(m_template.widthDlu, m_template.heightDlu);
+    params.rect = DluToPixels({0, 0, m_template.widthDlu, m_template.heightDlu});
     params.visible = visible;
     params.owner = owner;
     return Create(params);
@@ -67,6 +94,11 @@ void Dialog::EndDialog(int result) {
     if (GetSafeHwnd()) PostMessage(GetSafeHwnd(), WM_NULL, 0, 0);  // wake the modal loop
 }
 
+Rect Dialog::DluToPixels(const Rect& dlu) const {
+    return {dlu.left * m_nBaseX / 4, dlu.top * m_nBaseY / 8, dlu.right * m_nBaseX / 4,
+            dlu.bottom * m_nBaseY / 8};
+}
+
 Control* Dialog::GetDlgItem(int id) {
     auto it = m_controls.find(id);
     return it == m_controls.end() ? nullptr : it->second.get();
@@ -95,7 +127,7 @@ LRESULT Dialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             // A click on a visible push button is its command, as the control would send it.
             for (const auto& [id, control] : m_controls) {
                 if (control->Kind() != ControlKind::Button || !control->IsVisible()) continue;
-                if (ToPixels(control->GetRect())
+                if (DluToPixels(control->GetRect())
                         .Contains(LoWordSigned(lParam), HiWordSigned(lParam)))
                     PostMessage(GetSafeHwnd(), WM_COMMAND, WPARAM(id), 0);
             }

@@ -48,6 +48,15 @@ void IpcBroadcast(UINT msg, WPARAM w, LPARAM l);
 std::optional<LRESULT> IpcSend(Hwnd hwnd, UINT msg, WPARAM w, LPARAM l, Hwnd from, uintptr_t dwData,
                                const std::vector<uint8_t>* data, uint32_t timeoutMs = 5000);
 
+// The desktop's foreground window, shared by its processes through the runtime folder (the
+// window last brought to the foreground by any of them); null when none was.
+void IpcSetForeground(const std::string& runtimeDir, Hwnd hwnd);
+Hwnd IpcForeground(const std::string& runtimeDir);
+
+// Tells the other processes of the desktop where this process's visible titled windows are
+// (their host screens draw them). Called after every change of placement or visibility.
+void IpcPublishWindows();
+
 // The desktop-wide number of a registered message name (0xC000..0xFFFF), 0 on failure. Works
 // without a running listener (it only needs the runtime folder).
 UINT IpcRegisterName(const std::string& runtimeDir, WStringView name);

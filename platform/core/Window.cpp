@@ -88,6 +88,7 @@ void Window::Destroy() {
     WindowProc(WM_DESTROY, 0, 0);
     WS().Remove(hwnd);
     m_hWnd = Hwnd{};
+    detail::IpcPublishWindows();
 }
 
 LRESULT Window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -206,17 +207,21 @@ bool IsTimerRunning(Hwnd hwnd, uintptr_t id) {
 }
 
 bool ShowWindow(Hwnd hwnd, int command) {
-    return WS().WithWindow(hwnd, [&](WindowRec& r) {
-        const bool was = r.visible;
+    const bool was = WS().WithWindow(hwnd, [&](WindowRec& r) {
+        const bool before = r.visible;
         r.visible = command != SW_HIDE;
         WS().ScreenChanged();
-        if (r.visible && !was) r.invalid = ClientOf(r), r.erase = true;
+        if (r.visible && !before) r.invalid = ClientOf(r), r.erase = true;
         WS().Wake(r.thread);
-        return was;
+        return before;
     });
+    detail::IpcPublishWindows();
+    return was;
 }
 
-bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UINT flags) {
+// The placement itself, under the table lock.
+namespace {
+bool PlaceWindow(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UINT flags) {
     auto& ws = WS();
     std::lock_guard lock(ws.m_mutex);
     auto it = ws.m_windows.find(WindowSystem::LocalId(hwnd));
@@ -245,6 +250,13 @@ bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UIN
     ws.Wake(r.thread);
     return true;
 }
+}  // namespace
+
+bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    const bool placed = PlaceWindow(hwnd, insertAfter, x, y, cx, cy, flags);
+    if (placed) detail::IpcPublishWindows();
+    return placed;
+}
 
 bool MoveWindow(Hwnd hwnd, int x, int y, int cx, int cy, bool repaint) {
     const bool ok = SetWindowPos(hwnd, Hwnd{}, x, y, cx, cy, SWP_NOZORDER);
@@ -268,15 +280,22 @@ Rect GetClientRect(Hwnd hwnd) {
     return WS().WithWindow(hwnd, [](WindowRec& r) { return ClientOf(r); });
 }
 
+// The foreground is the desktop's, as on the target: with a runtime folder, the window
+// brought forward last by any process of the desktop.
 bool SetForegroundWindow(Hwnd hwnd) {
     auto& ws = WS();
-    std::lock_guard lock(ws.m_mutex);
-    if (WindowSystem::IsLocal(hwnd)) ws.Raise(WindowSystem::LocalId(hwnd), true);
-    ws.foreground = hwnd;
+    {
+        std::lock_guard lock(ws.m_mutex);
+        if (WindowSystem::IsLocal(hwnd)) ws.Raise(WindowSystem::LocalId(hwnd), true);
+        ws.foreground = hwnd;
+    }
+    if (detail::IpcRunning()) detail::IpcSetForeground(detail::RuntimeDir(), hwnd);
     return true;
 }
 
 Hwnd GetForegroundWindow() {
+    if (detail::IpcRunning())
+        if (const Hwnd desktop = detail::IpcForeground(detail::RuntimeDir())) return desktop;
     std::lock_guard lock(WS().m_mutex);
     return WS().foreground;
 }

@@ -90,6 +90,31 @@ void WindowSystem::Raise(uint32_t id, bool toTop) {
                                 [&](uint32_t o) { return !topMost || isTopMost(o); });
         m_zOrder.insert(pos, id);
     }
+    KeepOwnedAbove();
+}
+
+// As on the target, an owned window stays above its owner, in the owner's band or higher: a
+// dialog never disappears under the window that owns it when that window comes forward.
+void WindowSystem::KeepOwnedAbove() {
+    // Each pass moves one window; an owner chain of any length settles within size² passes.
+    for (size_t pass = 0; pass < m_zOrder.size() * m_zOrder.size() + 1; ++pass) {
+        bool moved = false;
+        for (size_t i = 0; i < m_zOrder.size() && !moved; ++i) {
+            WindowRec& rec = m_windows[m_zOrder[i]];
+            if (!rec.owner || !IsLocal(rec.owner)) continue;
+            const uint32_t ownerId = LocalId(rec.owner);
+            const auto owner = std::find(m_zOrder.begin(), m_zOrder.end(), ownerId);
+            if (owner == m_zOrder.end() || ownerId == m_zOrder[i]) continue;
+            if (m_windows[ownerId].topMost) rec.topMost = true;
+            const size_t ownerIndex = size_t(owner - m_zOrder.begin());
+            if (i > ownerIndex) continue;
+            const uint32_t id = m_zOrder[i];
+            m_zOrder.erase(m_zOrder.begin() + ptrdiff_t(i));
+            m_zOrder.insert(m_zOrder.begin() + ptrdiff_t(ownerIndex), id);  // just above it
+            moved = true;
+        }
+        if (!moved) return;
+    }
 }
 
 std::vector<Hwnd> WindowSystem::ZOrder() {

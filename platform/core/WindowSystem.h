@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Ipc.h"
+#include "platform/Resources.h"
 #include "platform/Surface.h"
 #include "platform/Sync.h"
 #include "platform/Window.h"
@@ -35,6 +36,8 @@ struct WindowRec {
     bool visible = false;
     bool topMost = false;
     Hwnd owner;
+    const Icon* iconBig = nullptr;
+    const Icon* iconSmall = nullptr;
     std::vector<TimerRec> timers;
     Rect invalid;  // client coordinates; empty when valid
     bool erase = false;
@@ -123,6 +126,7 @@ private:
     bool TakeDueTimer(Msg& msg, const uint32_t* horizon);  // lock held
     bool TakePaint(Msg& msg);                              // lock held
     uint32_t RunIdleHook();                                // lock not held
+    void KeepOwnedAbove();                                 // lock held
 
     std::map<ThreadId, ThreadQueue> m_queues;
     std::vector<uint32_t> m_zOrder;  // bottom to top

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -25,6 +26,7 @@ using namespace detail;
 namespace {
 // Composition at idle time is limited to this period; a burst of messages is composed once.
 constexpr uint32_t kComposeIntervalMs = 10;
+constexpr uint32_t kReadBackTimeoutMs = 2000;
 std::atomic<bool> g_bScreenStarted{false};
 
 // A change of the picture is told by a 64-bit hash of its pixels rather than by a second
@@ -56,7 +58,9 @@ const Surface& BackgroundOf(int w, int h) {
 }  // namespace
 
 // The screen's own hidden window: pointer events from the live window arrive here on the
-// window thread, and so do screenshot requests from other programs.
+// window thread, and so do screenshot requests from other programs. The pointer events wait
+// in an in-process queue; the window's message only says that there are some, so a message
+// of that number from another program finds nothing to deliver.
 class ScreenWindow : public Window {
 public:
     explicit ScreenWindow(HostScreen::Impl& screen) : m_screen(screen) {}
@@ -78,6 +82,12 @@ struct HostScreen::Impl {
     ShotFolder folder;
     LiveWindow live;
     UINT screenshotMessage = 0;
+    struct PointerEvent {
+        PointerAction action;
+        int x, y, clicks;
+    };
+    std::mutex pointerMutex;
+    std::deque<PointerEvent> pointerEvents;
     uint32_t startTick = 0, lastCompose = 0;
     size_t firstBox = 0;           // message boxes raised before the screen started are not its own
     uint64_t composedChanges = 0;  // the window system's change count at the last compose
@@ -105,9 +115,14 @@ struct HostScreen::Impl {
         return changed;
     }
 
+    // With a live window the shot is what the window shows, read back from its surface (on
+    // Win32 from its device context); the picture is handed to it first, so both agree.
     bool WriteShot(const std::string& path) {
         Compose();
-        const bool ok = WritePngFile(picture, path);
+        Surface shown;
+        const bool fromWindow =
+            live.IsRunning() && live.WaitOpen(0) && live.ReadBack(shown, kReadBackTimeoutMs);
+        const bool ok = WritePngFile(fromWindow ? shown : picture, path);
         TraceF(ok ? "screenshot written to %s" : "screenshot to %s failed", path.c_str());
         return ok;
     }
@@ -135,6 +150,24 @@ struct HostScreen::Impl {
         return std::min(wait, folder.Flush(picture, now));
     }
 
+    // Any thread: queue a pointer event and wake the window thread.
+    bool QueuePointer(PointerAction action, int x, int y, int clicks) {
+        {
+            std::lock_guard lock(pointerMutex);
+            pointerEvents.push_back({action, x, y, clicks});
+        }
+        return PostMessage(window.GetSafeHwnd(), kMsgPointer, 0, 0);
+    }
+
+    void DeliverPointerEvents() {
+        std::deque<PointerEvent> events;
+        {
+            std::lock_guard lock(pointerMutex);
+            events.swap(pointerEvents);
+        }
+        for (const PointerEvent& e : events) router.Handle(e.action, e.x, e.y, e.clicks);
+    }
+
     LRESULT AnswerRequest(uint32_t pid) {
         const std::string path = TakeRequest(pid);
         return !path.empty() && WriteShot(path) ? 1 : 0;
@@ -143,10 +176,7 @@ struct HostScreen::Impl {
 
 LRESULT ScreenWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kMsgPointer) {
-        PointerAction action;
-        int clicks = 0;
-        UnpackPointer(wParam, action, clicks);
-        m_screen.router.Handle(action, LoWordSigned(lParam), HiWordSigned(lParam), clicks);
+        m_screen.DeliverPointerEvents();
         return 0;
     }
     if (m_screen.screenshotMessage && message == m_screen.screenshotMessage)
@@ -180,9 +210,8 @@ bool HostScreen::Start(const ScreenOptions& options) {
     s.router.SetSelf(self);
     s.screenshotMessage = RegisterWindowMessage(kScreenshotMessage);
     if (options.live)
-        s.live.Start(options.width, options.height, [self](PointerAction a, int x, int y, int n) {
-            PostMessage(self, kMsgPointer, PackPointer(a, n), MakeLParam(x, y));
-        });
+        s.live.Start(options.width, options.height,
+                     [&s](PointerAction a, int x, int y, int n) { s.QueuePointer(a, x, y, n); });
     s.startTick = GetTickCount();
     s.composed = s.timedShotDone = false;
     s.compositions = 0;
@@ -229,8 +258,7 @@ bool HostScreen::InjectPointer(PointerAction action, int x, int y, int clicks) {
     Impl& s = *m_pImpl;
     if (!s.started) return false;
     if (s.live.IsRunning()) return s.live.Inject(action, x, y, clicks);
-    return PostMessage(s.window.GetSafeHwnd(), kMsgPointer, PackPointer(action, clicks),
-                       MakeLParam(x, y));
+    return s.QueuePointer(action, x, y, clicks);
 }
 
 bool HostScreen::InjectClose() {

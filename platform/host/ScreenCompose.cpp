@@ -1,11 +1,13 @@
-// Composition of the host screen: the background, then each visible window of the calling
-// thread from the bottom of the z-order to the top.
+// Composition of the host screen: the background, the other processes' windows, then each
+// visible window of the calling thread from the bottom of the z-order to the top.
 #include "host/ScreenCompose.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "core/HostState.h"
 #include "core/WindowSystem.h"
+#include "host/DesktopWindows.h"
 #include "platform/Sync.h"
 
 namespace plat::detail {
@@ -28,6 +30,8 @@ void CopyWindow(Surface& out, const WindowRec& rec) {
 bool ComposeWindows(Surface& out, const Surface& background) {
     bool faces = false;
     out.BitBlt(0, 0, out.Width(), out.Height(), background, 0, 0);
+    // The other programs of the desktop (the head unit's players) lie under this one's windows.
+    DrawDesktopWindows(out, OtherProcessesWindows(RuntimeDir()));
     const ThreadId self = CurrentThreadId();
     for (Hwnd hwnd : GetZOrder()) {
         Dialog* faced = nullptr;

@@ -1,5 +1,6 @@
 // Dialog controls as the target's framework draws them for a dialog that does not paint
-// itself: the face colour, static texts, push buttons, list boxes and progress bars.
+// itself: the face colour, static texts, push buttons, list boxes and progress bars, laid out
+// in the dialog's units and written in its template's font.
 #include <algorithm>
 
 #include "host/ScreenCompose.h"
@@ -10,10 +11,6 @@ namespace plat::detail {
 
 namespace {
 
-// Dialog units to pixels for the template font, as the dialogs are laid out (6 by 13 pixels).
-constexpr int kBaseX = 6, kBaseY = 13;
-constexpr int kTextHeight = 13;
-
 constexpr COLORREF kFace = Rgb(212, 208, 200);
 constexpr COLORREF kLight = Rgb(255, 255, 255);
 constexpr COLORREF kShadow = Rgb(128, 128, 128);
@@ -22,18 +19,10 @@ constexpr COLORREF kText = Rgb(0, 0, 0);
 constexpr COLORREF kWindow = Rgb(255, 255, 255);
 constexpr COLORREF kBar = Rgb(10, 36, 106);
 
-const Font& ControlFont() {
-    static const Font font = [] {
-        Font f;
-        f.Create(kTextHeight, FW_NORMAL, u"굴림");
-        return f;
-    }();
-    return font;
-}
-
-Rect ToScreen(const Rect& dlu, const Rect& window) {
-    return {window.left + dlu.left * kBaseX / 4, window.top + dlu.top * kBaseY / 8,
-            window.left + dlu.right * kBaseX / 4, window.top + dlu.bottom * kBaseY / 8};
+// A rectangle of the window's client area on the screen.
+Rect ToScreen(const Rect& client, const Rect& window) {
+    return {window.left + client.left, window.top + client.top, window.left + client.right,
+            window.top + client.bottom};
 }
 
 // A one-pixel frame: `topLeft` on the upper and left edges, `bottomRight` on the others.
@@ -54,21 +43,21 @@ void Sunken(Surface& out, const Rect& r, COLORREF inside) {
     Frame(out, Inset(r, 1), kDark, kFace);
 }
 
-void DrawButton(Surface& out, const Control& c, const Rect& r) {
+void DrawButton(Surface& out, const Font& font, const Control& c, const Rect& r) {
     out.FillRect(r, kFace);
     Frame(out, r, kLight, kDark);
     Frame(out, Inset(r, 1), kFace, kShadow);
-    DrawText(out, ControlFont(), c.Text(), r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, kText);
+    DrawText(out, font, c.Text(), r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, kText);
 }
 
-void DrawListBox(Surface& out, const Control& c, const Rect& r) {
+void DrawListBox(Surface& out, const Font& font, const Control& c, const Rect& r) {
     Sunken(out, r, kWindow);
     const Rect inner = Inset(r, 3);
-    const int line = std::max(1, ControlFont().Metrics().height);
+    const int line = std::max(1, font.Metrics().height);
     int top = inner.top;
     for (const WString& item : c.Items()) {
         if (top >= inner.bottom) break;
-        DrawText(out, ControlFont(), item, {inner.left, top, inner.right, inner.bottom},
+        DrawText(out, font, item, {inner.left, top, inner.right, inner.bottom},
                  DT_LEFT | DT_SINGLELINE, kText);
         top += line;
     }
@@ -94,20 +83,22 @@ bool ShowsControls(Dialog& dialog) {
 
 void DrawDialogFace(Surface& out, const Rect& windowRect, Dialog& dialog) {
     out.FillRect(windowRect, kFace);
+    const Font& font = dialog.TemplateFont();
     for (const ControlTemplate& t : dialog.Template().controls) {
         const Control* c = dialog.GetDlgItem(t.id);
         if (!c || !c->IsVisible()) continue;
-        const Rect r = Intersect(ToScreen(c->GetRect(), windowRect), windowRect);
+        const Rect r =
+            Intersect(ToScreen(dialog.DluToPixels(c->GetRect()), windowRect), windowRect);
         if (r.IsEmpty()) continue;
         switch (c->Kind()) {
             case ControlKind::Static:
-                DrawText(out, ControlFont(), c->Text(), r, DT_LEFT | DT_WORDBREAK, kText);
+                DrawText(out, font, c->Text(), r, DT_LEFT | DT_WORDBREAK, kText);
                 break;
             case ControlKind::Button:
-                DrawButton(out, *c, r);
+                DrawButton(out, font, *c, r);
                 break;
             case ControlKind::ListBox:
-                DrawListBox(out, *c, r);
+                DrawListBox(out, font, *c, r);
                 break;
             case ControlKind::Progress:
                 DrawProgress(out, *c, r);
@@ -126,7 +117,8 @@ constexpr int kCaptionHeight = 18;
 constexpr COLORREF kCaption = Rgb(10, 36, 106);
 
 void DrawMessageBox(Surface& out, const MessageBoxRecord& box) {
-    const Rect size = ToScreen(kBoxDlu, {0, 0, 0, 0});
+    const Font& font = SystemDialogFont();
+    const Rect size = DialogUnitsToPixels(kBoxDlu, font);
     const int width = size.Width(), height = size.Height() + kCaptionHeight;
     const Rect owner = box.owner ? GetWindowRect(box.owner) : Rect{0, 0, out.Width(), out.Height()};
     const int left =
@@ -138,13 +130,13 @@ void DrawMessageBox(Surface& out, const MessageBoxRecord& box) {
     Frame(out, frame, kLight, kDark);
     const Rect caption{left + 2, top + 2, frame.right - 2, top + kCaptionHeight};
     out.FillRect(caption, kCaption);
-    DrawText(out, ControlFont(), box.caption, Inset(caption, 2),
-             DT_LEFT | DT_VCENTER | DT_SINGLELINE, kLight);
+    DrawText(out, font, box.caption, Inset(caption, 2), DT_LEFT | DT_VCENTER | DT_SINGLELINE,
+             kLight);
     const Rect client{left, top + kCaptionHeight, frame.right, frame.bottom};
-    DrawText(out, ControlFont(), box.text, ToScreen(kBoxTextDlu, client), DT_LEFT | DT_WORDBREAK,
-             kText);
+    DrawText(out, font, box.text, ToScreen(DialogUnitsToPixels(kBoxTextDlu, font), client),
+             DT_LEFT | DT_WORDBREAK, kText);
     const Control ok({IDOK, ControlKind::Button, u"확인", kBoxButtonDlu, true});
-    DrawButton(out, ok, ToScreen(kBoxButtonDlu, client));
+    DrawButton(out, font, ok, ToScreen(DialogUnitsToPixels(kBoxButtonDlu, font), client));
 }
 
 }  // namespace

@@ -8,18 +8,6 @@
 
 namespace plat::detail {
 
-WPARAM PackPointer(PointerAction action, int clicks) {
-    return WPARAM(int(action)) | (WPARAM(clicks & 0xFF) << 8);
-}
-
-void UnpackPointer(WPARAM w, PointerAction& action, int& clicks) {
-    const int a = int(w & 0xFF);
-    action = a == int(PointerAction::Down)   ? PointerAction::Down
-             : a == int(PointerAction::Move) ? PointerAction::Move
-                                             : PointerAction::Up;
-    clicks = int((w >> 8) & 0xFF);
-}
-
 Hwnd PointerRouter::WindowAt(int x, int y) const {
     const std::vector<Hwnd> order = GetZOrder();  // bottom to top
     for (auto it = order.rbegin(); it != order.rend(); ++it)

@@ -30,9 +30,8 @@ private:
     Hwnd m_hCapture;
 };
 
-// The posted form of a pointer event (to the screen's hidden window).
+// Wakes the screen's hidden window to deliver the queued pointer events; its parameters
+// carry nothing.
 constexpr UINT kMsgPointer = WM_APP + 0x48;
-WPARAM PackPointer(PointerAction action, int clicks);
-void UnpackPointer(WPARAM w, PointerAction& action, int& clicks);
 
 }  // namespace plat::detail

@@ -225,6 +225,31 @@ TEST_F(WindowTest, PlacementAtAnyStoredValueStaysAnOrderedRectangle) {
     }
 }
 
+// An owned window (a dialog of the window) stays above its owner whenever the owner comes
+// forward, also into the top-most band, and keeps its own order above it.
+TEST_F(WindowTest, OwnedWindowsStayAboveTheirOwner) {
+    RecordingWindow owned, ownedByOwned, other;
+    ASSERT_TRUE(owned.Create({u"owned", {0, 0, 10, 10}, true, false, win.GetSafeHwnd()}));
+    ASSERT_TRUE(ownedByOwned.Create({u"owned2", {0, 0, 5, 5}, true, false, owned.GetSafeHwnd()}));
+    ASSERT_TRUE(other.Create({u"other", {0, 0, 10, 10}, true}));
+    const std::vector<Hwnd> ownerFirst{win.GetSafeHwnd(), owned.GetSafeHwnd(),
+                                       ownedByOwned.GetSafeHwnd()};
+    auto tail = [](const std::vector<Hwnd>& z) { return std::vector<Hwnd>(z.end() - 3, z.end()); };
+
+    SetWindowPos(win.GetSafeHwnd(), kHwndTopMost, 0, 0, 800, 480, SWP_SHOWWINDOW);
+    EXPECT_EQ(tail(GetZOrder()), ownerFirst);
+    EXPECT_TRUE(IsTopMost(owned.GetSafeHwnd()));
+    SetWindowPos(other.GetSafeHwnd(), kHwndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(win.GetSafeHwnd());
+    EXPECT_EQ(tail(GetZOrder()), ownerFirst);
+    // Raising an owned window leaves its owner where it is.
+    SetWindowPos(owned.GetSafeHwnd(), kHwndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(tail(GetZOrder()), ownerFirst);
+    ownedByOwned.Destroy();
+    owned.Destroy();
+    other.Destroy();
+}
+
 TEST(DialogTest, ModalLoopEndsOnCloseAndControlsKeepTheirState) {
     class Dlg : public Dialog {
     public:

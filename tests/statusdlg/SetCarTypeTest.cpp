@@ -178,9 +178,12 @@ protected:
     const WString& Text() { return Item(kIdMessageText).Text(); }
     bool ProgressShown() { return Item(kIdProgress).IsVisible(); }
     bool CloseShown() { return Item(kIdClose).IsVisible(); }
-    // A tap in the middle of the "Close" button, in the dialog's own pixels.
+    // A tap in the middle of the "Close" button, in the dialog's own pixels (its units follow
+    // the template's font).
     void TapClose() {
-        PostMessage(Wnd(), WM_LBUTTONUP, 0, MakeLParam(212, 128));
+        const Rect r = m_dlg.DluToPixels(Item(kIdClose).GetRect());
+        PostMessage(Wnd(), WM_LBUTTONUP, 0,
+                    MakeLParam((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         PumpMessages();
     }
 
@@ -338,3 +341,18 @@ TEST_F(SetCarTypeTest, InstallingTextCannotBeClosed) {
 }
 
 }  // namespace
+
+// The template's 20-point font lays the dialog out and writes its texts: a line of 20 points
+// (27 pixels at 96 dots per inch) fits the "Close" button and two lines the message, and the
+// dialog is more than twice the size the 13-pixel system font would give.
+TEST_F(SetCarTypeTest, LayoutAndTextFollowTheTemplateFont) {
+    const TextMetrics font = m_dlg.TemplateFont().Metrics();
+    EXPECT_GE(font.height, 27);
+    const Rect close = m_dlg.DluToPixels(Item(kIdClose).GetRect());
+    EXPECT_GE(close.Height(), font.height);
+    EXPECT_GE(close.Width(), m_dlg.TemplateFont().TextWidth(u"Close"));
+    EXPECT_GE(m_dlg.DluToPixels(Item(kIdMessageText).GetRect()).Height(), 2 * font.height);
+    const Rect whole = GetWindowRect(Wnd());
+    EXPECT_GT(whole.Width(), 2 * 221 * 6 / 4);
+    EXPECT_GT(whole.Height(), 2 * 102 * 13 / 8);
+}

@@ -4,7 +4,8 @@
 //
 //   "Post WM_TRIP_POPUP 0 1", "Post 1525 1 -1"   posted to the process manager (registered
 //                                                 numbers are written as their names)
-//   "Gini 1325"                                   copy-data to the window titled "GiNi"
+//   "Gini 1325"                                   copy-data to the window titled "GiNi" (first
+//                                                 parameter 0; "Gini 1325 first 7" otherwise)
 //   "PostGini 15 0 0", "Broadcast 15 0 0"         other posts
 //   "SetTimer 1 3000", "KillTimer 1", "Place 0 0 800 480 show", "Move 10 20 1 1", "Show",
 //   "Invalidate", "Command 7 1", "ClearDrag", "ResetTouch"
@@ -53,8 +54,11 @@ public:
     plat::Hwnd FindWindow(plat::WStringView title) override {
         return m_bGiniExists && title == headunit::kGiniTitle ? kGini : plat::Hwnd{};
     }
-    void SendCopyData(plat::Hwnd to, uintptr_t dwData) override {
-        Record((to == kGini ? "Gini " : "CopyData? ") + std::to_string(dwData));
+    // The wire's first parameter is 0; any other value is written out, so every expectation
+    // of "Gini CODE" also pins it.
+    void SendCopyData(plat::Hwnd to, plat::WPARAM wParam, uintptr_t dwData) override {
+        Record((to == kGini ? "Gini " : "CopyData? ") + std::to_string(dwData) +
+               (wParam ? " first " + std::to_string(wParam) : ""));
     }
 
     // IVisibilityHost

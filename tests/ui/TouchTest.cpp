@@ -316,6 +316,20 @@ TEST_F(FullViewTouch, HideButtonLeavesTheReleaseIdle) {
     EXPECT_EQ(m_touch.PressedButton(), -1);
 }
 
+// Id 29 lets go of the hold and hides; like every hide by touch, its release does nothing (no
+// release command to the MCU, no auto-hide timer for a window that is gone).
+TEST_F(FullViewTouch, HideAndLetGoButtonClearsTheHoldAndLeavesTheReleaseIdle) {
+    const plat::LPARAM free = Nowhere();
+    const int x = plat::LoWordSigned(free), y = plat::HiWordSigned(free);
+    m_skin.m_layout.rcButton[29] = {x, y, x + 2, y + 2};
+    m_touch.OnTouchDown(Button(29));
+    EXPECT_EQ(m_host.Take(), (Calls{"KillTimer 1", "Draw 29 down", "ClearHold", "ShowTrip 0"}));
+    m_touch.OnTouchUp(Button(29));
+    EXPECT_EQ(m_host.Take(), Calls{});
+    EXPECT_TRUE(m_touch.TouchReady());
+    EXPECT_EQ(m_touch.PressedButton(), -1);
+}
+
 TEST_F(FullViewTouch, TapOnTheMirrorShrinksToPictureInPicture) {
     m_touch.OnTouchDown(At(m_skin.m_layout.rcStatus));
     m_host.Take();
@@ -327,8 +341,12 @@ TEST_F(FullViewTouch, TapOnTheMirrorShrinksToPictureInPicture) {
 
 TEST_F(FullViewTouch, BlackScreenTouchOnlyLeavesTheBlackView) {
     m_host.m_bBlack = true;
-    m_touch.OnTouchDown(Button(13));
+    m_touch.OnTouchDown(At(m_skin.m_layout.rcStatus));
+    m_host.m_bBlack = false;
     EXPECT_EQ(m_host.Take(), (Calls{"ToggleBlack"}));
+    // The release is not a tap on the mirror of the view now shown.
+    m_touch.OnTouchUp(At(m_skin.m_layout.rcStatus));
+    EXPECT_EQ(m_host.Take(), Calls{});
 }
 
 TEST_F(FullViewTouch, DoubleTouchDoesNothing) {
@@ -439,6 +457,21 @@ TEST_F(PipTouch, LongDragMovesTheBoxAndSavesItsPlace) {
               (Calls{"PipPos 118 224", "Shown 1 -1", "Move 118 224 350 140", "Shown 0 -1"}));
     m_touch.OnTouchUp(At(p.x + 18, p.y + 24));
     EXPECT_EQ(m_host.Take(), (Calls{"ShowPip 1", "Save", "Gini 1326", "Command 5 2"}));
+}
+
+TEST_F(PipTouch, TapThatEndsBlackScreenModeIsNoDragOnRelease) {
+    const Point p = Free();
+    m_touch.OnTouchDown(At(p.x, p.y));  // an earlier press leaves its point behind
+    m_touch.OnTouchUp(At(p.x, p.y));
+    m_host.m_bBlack = true;
+    m_host.Take();
+    // 30 pixels from the old press: measured against it, this would be a drag.
+    m_touch.OnTouchDown(At(p.x + 18, p.y + 24));
+    m_host.m_bBlack = false;  // the toggle left the black view; the box shows again
+    EXPECT_EQ(m_host.Take(), (Calls{"ToggleBlack"}));
+    m_touch.OnTouchMove(At(p.x + 18, p.y + 24));
+    m_touch.OnTouchUp(At(p.x + 18, p.y + 24));
+    EXPECT_EQ(m_host.Take(), Calls{});  // no PIP_POS rewrite, no (5, 2)
 }
 
 TEST_F(PipTouch, DragStopsFlushWithTheScreenEdges) {

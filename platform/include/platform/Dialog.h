@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Font.h"
 #include "platform/Window.h"
 
 namespace plat {
@@ -28,6 +29,11 @@ struct DialogTemplate {
     WString title;
     int widthDlu = 0, heightDlu = 0;
     std::vector<ControlTemplate> controls;
+    // The template's font: it sets the dialog units (a quarter of its average character width,
+    // an eighth of its line height) and draws the controls' text. No points: the system's
+    // dialog font, 8 points.
+    WString fontFace;
+    int fontPoints = 0;
 };
 
 // One control of a dialog: its state is kept here and shown by the host screen.
@@ -87,6 +93,9 @@ public:
     void ShowControl(int id, bool visible);
     void SetDlgItemText(int id, WStringView text);
     const DialogTemplate& Template() const { return m_template; }
+    // The template's font and its dialog units in pixels.
+    const Font& TemplateFont() const { return m_font; }
+    Rect DluToPixels(const Rect& dlu) const;
 
     // Handles WM_INITDIALOG, WM_CLOSE (OnCancel) and the rest through DefWindowProc.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -95,10 +104,17 @@ private:
     bool CreateWindowFromTemplate(Hwnd owner, bool visible);
 
     DialogTemplate m_template;
+    Font m_font;
+    int m_nBaseX = 6, m_nBaseY = 13;  // pixels per 4 horizontal and 8 vertical dialog units
     std::map<int, std::unique_ptr<Control>> m_controls;
     bool m_bEnded = false;
     int m_nResult = 0;
 };
+
+// The font of a template that names none (the system's dialog font, 8 points), and a
+// rectangle in the dialog units of a font, in pixels.
+const Font& SystemDialogFont();
+Rect DialogUnitsToPixels(const Rect& dlu, const Font& font);
 
 // The interactive form of MessageBox: a modal dialog with the text and an OK button, centred
 // on the owner (or on an 800 by 480 screen). Runs a message loop until it is closed.

@@ -65,7 +65,7 @@ public:
         Rect rect;
         bool visible = false;
         bool topMost = false;
-        Hwnd owner;  // recorded; the owner decides nothing about placement here
+        Hwnd owner;  // an owned window stays above its owner (and in its top-most band)
     };
     // Creates the window on the calling thread; sends WM_CREATE.
     bool Create(const CreateParams& params);
@@ -143,7 +143,8 @@ int PumpMessages();
 bool NextTimerDue(uint32_t& due);
 
 // Keyboard event injection: recorded, and delivered to the foreground window as WM_KEYDOWN
-// (flags without KEYEVENTF_KEYUP) or WM_KEYUP.
+// (flags without KEYEVENTF_KEYUP) or WM_KEYUP. As on the target, injection is desktop-wide:
+// the foreground window may belong to another process (SetForegroundWindow there).
 constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
 void KeybdEvent(BYTE vk, BYTE scan, DWORD flags);
 struct InjectedKey {
