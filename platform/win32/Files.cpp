@@ -195,8 +195,7 @@ DWORD TempWriter(const std::wstring& suffix) {
     size_t i = 0;
     for (; i < suffix.size() && i < 10 && suffix[i] >= L'0' && suffix[i] <= L'9'; ++i)
         pid = pid * 10 + uint64_t(suffix[i] - L'0');
-    return i > 0 && i < suffix.size() && suffix[i] == L'-' && pid <= 0xFFFFFFFFu ? DWORD(pid)
-                                                                                  : 0;
+    return i > 0 && i < suffix.size() && suffix[i] == L'-' && pid <= 0xFFFFFFFFu ? DWORD(pid) : 0;
 }
 
 bool ProcessRuns(DWORD pid) {

@@ -218,7 +218,7 @@ TEST(ConfigLoad, StartUpRemovesWhatAnInterruptedSaveLeftBehind) {
     std::string leftover;
     for (const auto& entry : std::filesystem::directory_iterator(device.HostPath("Trip")))
         if (entry.path().filename().string().rfind("Q9info.txt.tmp", 0) == 0)
-            leftover = entry.path();
+            leftover = entry.path().string();
     ASSERT_FALSE(leftover.empty());
     std::filesystem::rename(leftover, device.HostPath("Trip/Q9info.txt.tmp999999999-0"));
     EXPECT_EQ(headunit::LoadConfigAtStartUp(config, kPath), headunit::ConfigFileState::kLoaded);
