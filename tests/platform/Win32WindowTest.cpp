@@ -39,9 +39,9 @@ public:
     std::vector<uint8_t> copied;
     uintptr_t copiedTag = 0;
 
-    bool Make(const char16_t* title, plat::Rect rect, Hwnd owner = {}, bool topMost = false) {
+    bool Make(plat::WStringView title, plat::Rect rect, Hwnd owner = {}, bool topMost = false) {
         CreateParams p;
-        p.title = title;
+        p.title = plat::WString(title);
         p.rect = rect;
         p.visible = true;
         p.owner = owner;
@@ -181,19 +181,50 @@ int SendToWindowOf(const char* title) {
     return plat::SendCopyData(h, Hwnd{}, 11, bytes, sizeof bytes) == 7 ? 0 : 5;
 }
 
-TEST(Win32Windows, AnotherProcessFindsTheWindowByTitleAndReachesIt) {
+// A window of its own that never handles a message, for as long as `ms`.
+int HangWithWindow(const char* title, uint32_t ms) {
     Probe w;
-    ASSERT_TRUE(w.Make(u"TRIP cross-process probe", {10, 10, 110, 60}));
+    if (!w.Make(plat::FromUtf8(title), {10, 10, 110, 60})) return 2;
+    ::Sleep(ms);
+    return 0;
+}
+
+// This program started again with `arguments`; null when it cannot start.
+HANDLE StartSelf(const std::wstring& arguments) {
     wchar_t self[MAX_PATH];
-    ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-    std::wstring command =
-        L"\"" + std::wstring(self) + L"\" --send-to \"TRIP cross-process probe\"";
+    if (::GetModuleFileNameW(nullptr, self, MAX_PATH) == 0) return nullptr;
+    std::wstring command = L"\"" + std::wstring(self) + L"\" " + arguments;
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                 nullptr, &si, &pi));
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &si, &pi))
+        return nullptr;
     ::CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+TEST(Win32Windows, ASendToAProcessThatStopsAnsweringGivesUp) {
+    HANDLE child = StartSelf(L"--hang \"TRIP hung probe\"");
+    ASSERT_TRUE(child);
+    Hwnd hung;
+    for (int i = 0; i < 600 && !hung; ++i, ::Sleep(50)) hung = plat::FindWindow(u"TRIP hung probe");
+    ASSERT_TRUE(hung) << "the child's window never came";
+    const uint32_t start = ::GetTickCount();
+    EXPECT_EQ(plat::SendMessage(hung, kAsk, 21, 0), 0);
+    const uint32_t took = ::GetTickCount() - start;
+    EXPECT_GE(took, 4000u);
+    EXPECT_LT(took, 15000u) << "the send waited for the hung process";
+    ::TerminateProcess(child, 0);
+    ::CloseHandle(child);
+}
+
+TEST(Win32Windows, AnotherProcessFindsTheWindowByTitleAndReachesIt) {
+    Probe w;
+    ASSERT_TRUE(w.Make(u"TRIP cross-process probe", {10, 10, 110, 60}));
+    PROCESS_INFORMATION pi{};
+    pi.hProcess = StartSelf(L"--send-to \"TRIP cross-process probe\"");
+    ASSERT_TRUE(pi.hProcess);
     // The child's sends wait for this thread's loop; a fresh Wine process starts slowly.
     const bool ended =
         PumpUntil([&] { return ::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 60000);
@@ -356,6 +387,7 @@ TEST(Win32Windows, DestroyedWindowsAreGoneAndRefuseTimers) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--send-to") return SendToWindowOf(argv[2]);
+    if (argc == 3 && std::string_view(argv[1]) == "--hang") return HangWithWindow(argv[2], 60000);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -419,14 +419,30 @@ bool PostMessage(Hwnd hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return ::PostMessageW(ToHwnd(hwnd), message, wParam, lParam) != 0;
 }
 
+namespace {
+// A window of another process that stops answering must not hang the sender: after this long
+// the send gives up and returns 0, as the portable window system's sends between processes do.
+constexpr UINT kOtherProcessSendMs = 5000;
+
+LRESULT Send(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    ::DWORD pid = 0;
+    ::GetWindowThreadProcessId(h, &pid);
+    if (pid == ::GetCurrentProcessId()) return ::SendMessageW(h, message, wParam, lParam);
+    DWORD_PTR result = 0;
+    if (!::SendMessageTimeoutW(h, message, wParam, lParam, SMTO_NORMAL, kOtherProcessSendMs,
+                               &result))
+        return 0;
+    return LRESULT(result);
+}
+}  // namespace
+
 LRESULT SendMessage(Hwnd hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::SendMessageW(ToHwnd(hwnd), message, wParam, lParam);
+    return Send(ToHwnd(hwnd), message, wParam, lParam);
 }
 
 LRESULT SendCopyData(Hwnd to, Hwnd from, uintptr_t dwData, const void* data, uint32_t size) {
     COPYDATASTRUCT cds{ULONG_PTR(dwData), data ? ::DWORD(size) : 0, const_cast<void*>(data)};
-    return ::SendMessageW(ToHwnd(to), WM_COPYDATA, WPARAM(ToHwnd(from)),
-                          reinterpret_cast<LPARAM>(&cds));
+    return Send(ToHwnd(to), WM_COPYDATA, WPARAM(ToHwnd(from)), reinterpret_cast<LPARAM>(&cds));
 }
 
 UINT RegisterWindowMessage(WStringView name) {
