@@ -57,12 +57,16 @@ TEST(WindowMessageSafety, PrivateNumbersFromAnotherProgramChangeNothing) {
 }
 
 // The bootloader link's notifications (status codes 1, 2, 3, 4 and 6, failed commands 1 to 4)
-// as another program could post them, under the numbers a window message would carry them.
-// The status codes carry the image's own CRC, as a forged CRC answer that would pass the check.
+// as another program could post them, under the numbers a window message would carry them, and
+// the link's wake-up (WM_APP+2) with parameters. The status codes carry the image's own CRC, as
+// a forged CRC answer that would pass the check.
 std::vector<std::string> ForgedLinkNotes(unsigned crc) {
+    const std::string payload = std::to_string(crc);
     std::vector<std::string> posts;
-    for (int code : {1, 2, 3, 4, 6})
-        posts.push_back("post TRIP 1025 " + std::to_string(code) + " " + std::to_string(crc));
+    for (int code : {1, 2, 3, 4, 6}) {
+        posts.push_back("post TRIP 1025 " + std::to_string(code) + " " + payload);
+        posts.push_back("post TRIP 32770 " + std::to_string(code) + " " + payload);
+    }
     for (int command = 1; command <= 4; ++command)
         posts.push_back("post TRIP 1026 " + std::to_string(command) + " 0");
     return posts;
