@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-nanum
   libpng-dev libjpeg62-turbo-dev libgif-dev libpixman-1-dev
   xvfb xauth clang-format
+  g++-mingw-w64-x86-64 wine64 wine
 )
 
 missing=()

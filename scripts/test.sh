@@ -2,6 +2,8 @@
 # Builds the project and runs the whole test suite through ctest.
 #   scripts/test.sh              the default (release) build
 #   scripts/test.sh asan tsan    also the sanitizer builds (AddressSanitizer + UBSan, ThreadSanitizer)
+# After the default build, the Windows build runs its tests under Wine (scripts/wine-tests.sh);
+# TRIP_SKIP_WINE=1 leaves it out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,3 +20,7 @@ for preset in "${presets[@]}"; do
   # Headless: tests that need a display start their own Xvfb.
   env -u DISPLAY -u WAYLAND_DISPLAY ctest --preset "$preset" -j "$jobs"
 done
+
+if [ "${TRIP_SKIP_WINE:-0}" != 1 ]; then
+  bash scripts/wine-tests.sh
+fi

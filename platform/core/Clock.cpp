@@ -1,39 +1,18 @@
 #include "platform/Clock.h"
 
-#include <chrono>
-#include <ctime>
-#include <thread>
+#include "core/RealClock.h"
 
 namespace plat {
 
 namespace {
 
-LocalTime FromTimeT(std::time_t t) {
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-            tm.tm_min,         tm.tm_sec,     tm.tm_wday};
-}
-
-class RealClock final : public IClock {
-public:
-    uint32_t TickCount() override {
-        using namespace std::chrono;
-        return uint32_t(
-            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    }
-    void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    LocalTime Now() override { return FromTimeT(std::time(nullptr)); }
-};
-
-RealClock g_realClock;
 std::atomic<IClock*> g_pClock{nullptr};
 
 }  // namespace
 
 IClock& Clock() {
     IClock* c = g_pClock.load(std::memory_order_acquire);
-    return c ? *c : g_realClock;
+    return c ? *c : detail::RealClock();
 }
 
 bool IsRealClock() {

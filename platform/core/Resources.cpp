@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include "core/LinkedResources.h"
 #include "core/WindowSystem.h"
 #include "platform/Imaging.h"
 
@@ -34,10 +35,13 @@ void RegisterResource(WStringView type, int id, std::string_view bytes) {
 }
 
 std::string_view FindResource(WStringView type, int id) {
-    ResourceTable& t = Table();
-    std::lock_guard lock(t.mutex);
-    auto it = t.bytes.find({WString(type), id});
-    return it == t.bytes.end() ? std::string_view() : it->second;
+    {
+        ResourceTable& t = Table();
+        std::lock_guard lock(t.mutex);
+        auto it = t.bytes.find({WString(type), id});
+        if (it != t.bytes.end()) return it->second;
+    }
+    return detail::FindLinkedResource(type, id);
 }
 
 HICON LoadIcon(int id) {

@@ -26,6 +26,7 @@ using namespace detail;
 namespace {
 // Composition at idle time is limited to this period; a burst of messages is composed once.
 constexpr uint32_t kComposeIntervalMs = 10;
+constexpr uint32_t kReadBackTimeoutMs = 2000;
 std::atomic<bool> g_bScreenStarted{false};
 
 bool IsScreenSize(int w, int h) {
@@ -92,9 +93,14 @@ struct HostScreen::Impl {
         return changed;
     }
 
+    // With a live window the shot is what the window shows, read back from its surface (on
+    // Win32 from its device context); the picture is handed to it first, so both agree.
     bool WriteShot(const std::string& path) {
         Compose();
-        const bool ok = WritePngFile(picture, path);
+        Surface shown;
+        const bool fromWindow =
+            live.IsRunning() && live.WaitOpen(0) && live.ReadBack(shown, kReadBackTimeoutMs);
+        const bool ok = WritePngFile(fromWindow ? shown : picture, path);
         TraceF(ok ? "screenshot written to %s" : "screenshot to %s failed", path.c_str());
         return ok;
     }

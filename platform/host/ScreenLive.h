@@ -19,6 +19,8 @@
 
 namespace plat::detail {
 
+struct LiveWindowAccess;
+
 class LiveWindow {
 public:
     // Called on the SDL thread with window coordinates.
@@ -41,6 +43,7 @@ public:
     bool ReadBack(Surface& out, uint32_t timeoutMs);
 
 private:
+    friend struct LiveWindowAccess;  // the Win32 window procedure
     void Run();
     bool Open();
     void Close();

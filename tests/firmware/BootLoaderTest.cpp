@@ -219,6 +219,9 @@ protected:
     plat::VirtualClock m_clock{5000};
     plat::ScopedClock m_scoped{m_clock};
     NotifyWindow m_window;
+    // Before the link, so that the link's image file is closed before its folder goes (a
+    // folder holding an open file cannot be removed on Windows).
+    testsupport::TempDeviceRoot m_root;
     ScriptedPort m_port;
     CBootLoader m_link{m_port};
 };
@@ -421,7 +424,6 @@ protected:
         EXPECT_EQ(at, end);
         return n;
     }
-    testsupport::TempDeviceRoot m_root;
 };
 
 TEST_F(BootImageTest, ProgramFramesFollowEachOtherUntilTheImageEnds) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "platform/Files.h"
@@ -14,11 +15,25 @@ namespace testsupport {
 
 namespace fs = std::filesystem;
 
+namespace {
+// A new folder of a name no other test program picks (create_directory fails when it exists).
+std::string MakeTempFolder() {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    std::error_code error;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path folder =
+            fs::temp_directory_path() / ("trip-device-" + std::to_string(random() % 1000000007));
+        if (fs::create_directory(folder, error)) return folder.generic_string();
+    }
+    ADD_FAILURE() << "cannot create a temporary folder";
+    return (fs::temp_directory_path() / "trip-device").generic_string();
+}
+}  // namespace
+
 TempDeviceRoot::TempDeviceRoot()
     : m_previousRoot(plat::DeviceRoot()), m_previousModule(plat::GetModuleFileName()) {
-    std::string pattern = (fs::temp_directory_path() / "trip-device-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "cannot create a temporary folder";
-    m_base = pattern;
+    m_base = MakeTempFolder();
     m_root = m_base + "/device";
     fs::create_directories(m_root + "/Trip");
     plat::SetDeviceRoot(m_root);

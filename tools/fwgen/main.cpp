@@ -13,6 +13,8 @@ namespace {
 const char kUsage[] =
     "usage: fwgen --source FILE     write the images as a C++ source of firmware resources\n"
     "       fwgen --hex-dir FOLDER  write each image as FOLDER/<name>.hex\n"
+    "       fwgen --rc FOLDER       the HEX files and FOLDER/FirmwareImages.rc, the resource\n"
+    "                               script lines that make them \"FIRMWARE\" resources\n"
     "       fwgen --list            list the images (resource id, file, version, bytes)\n"
     "       fwgen --help\n"
     "The images are stand-ins made from a fixed table: valid Intel HEX with CR LF line ends,\n"
@@ -52,6 +54,20 @@ int WriteHexFiles(const std::string& folder) {
     return 0;
 }
 
+// One line per image: "<id> FIRMWARE \"<file>\"", for a resource script to include.
+int WriteResourceScript(const std::string& folder) {
+    if (int rc = WriteHexFiles(folder)) return rc;
+    std::string text = "// Made by fwgen: the stand-in images as \"FIRMWARE\" resources.\r\n";
+    for (const fwgen::StandInImage& image : fwgen::StandInImages())
+        text += std::to_string(image.nResourceId) + " FIRMWARE \"" + image.pszFileName + "\"\r\n";
+    const std::string path = folder + "/FirmwareImages.rc";
+    if (!WriteIfChanged(path, text)) {
+        std::fprintf(stderr, "fwgen: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +77,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::strcmp(argv[1], "--list") == 0) return List();
     if (argc == 3 && std::strcmp(argv[1], "--hex-dir") == 0) return WriteHexFiles(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--rc") == 0) return WriteResourceScript(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--source") == 0) {
         if (!WriteIfChanged(argv[2], fwgen::MakeResourceSource())) {
             std::fprintf(stderr, "fwgen: cannot write %s\n", argv[2]);

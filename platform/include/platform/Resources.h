@@ -18,7 +18,8 @@ namespace plat {
 
 // The bytes stay owned by the caller and must live for the whole run.
 void RegisterResource(WStringView type, int id, std::string_view bytes);
-// The bytes of a resource, or an empty view when there is none.
+// The bytes of a resource, or an empty view when there is none. What was not registered is
+// looked for among the resources linked into the program (the Windows build's resource section).
 std::string_view FindResource(WStringView type, int id);
 
 struct Icon {

@@ -13,8 +13,9 @@ namespace plat {
 std::string ToUtf8(WStringView text);
 WString FromUtf8(std::string_view text);
 
-// printf-style formatting of a narrow format into UTF-16 (for names such as "COM%d:").
-WString FormatW(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// printf-style formatting of a narrow format into UTF-16 (for names such as "COM%d:"). The C99
+// format on every compiler (gnu_printf: also with mingw-w64, whose "printf" means the old one).
+WString FormatW(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+std::string Format(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 
 }  // namespace plat

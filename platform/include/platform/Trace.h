@@ -10,7 +10,7 @@
 namespace plat {
 
 void Trace(std::string_view line);
-void TraceF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void TraceF(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 
 // Where trace lines go. The default writes to stderr. Tests install a capture.
 struct TraceConfig {

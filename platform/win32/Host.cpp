@@ -1,0 +1,110 @@
+// Win32 backend start-up: device root, runtime folder, traces, the cross-process peer window
+// and the console's Ctrl-C, which ends the program.
+#include "platform/Host.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "core/HostState.h"
+#include "core/Ipc.h"
+#include "core/WindowSystem.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+#include "platform/Trace.h"
+#include "win32/Wide.h"
+
+namespace plat {
+
+namespace {
+
+HostOptions g_options;
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(v) : fallback;
+}
+
+bool MakeFolder(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code error;
+    const std::filesystem::path p(win32::WideFromUtf8(path));
+    std::filesystem::create_directories(p, error);
+    return std::filesystem::is_directory(p, error);
+}
+
+std::string TempFolder() {
+    wchar_t buffer[MAX_PATH + 1];
+    const ::DWORD n = ::GetTempPathW(MAX_PATH + 1, buffer);
+    std::string folder = n > 0 && n <= MAX_PATH ? win32::Utf8FromWide({buffer, n}) : ".";
+    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    return folder;
+}
+
+// Ctrl-C and Ctrl-Break become a close request for the window thread; the handler runs on a
+// thread of its own, so it only posts.
+BOOL WINAPI OnConsoleControl(::DWORD type) {
+    if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT && type != CTRL_CLOSE_EVENT) return FALSE;
+    Trace("close requested from the console");
+    RequestQuit();
+    return TRUE;
+}
+
+}  // namespace
+
+namespace detail {
+uint32_t ProcessId() {
+    return uint32_t(::GetCurrentProcessId());
+}
+}  // namespace detail
+
+HostOptions DefaultHostOptions() {
+    HostOptions o;
+    o.deviceRoot = EnvOr("TRIP_DEVICE_ROOT", "device");
+    o.runtimeDir = EnvOr("TRIP_RUNTIME_DIR", TempFolder() + "\\trip-desktop");
+    // Under Wine the X display decides whether windows can be shown at all.
+    o.headless = EnvOr("TRIP_HEADLESS", "") == "1";
+    return o;
+}
+
+bool InitHost(const HostOptions& options) {
+    g_options = options;
+    ConfigureTrace({true, options.logFile});
+    if (options.bDeviceRoot && !OpenDeviceRoot(options.deviceRoot)) return false;
+    if (!MakeFolder(options.runtimeDir)) {
+        TraceF("cannot create the runtime folder %s", options.runtimeDir.c_str());
+        return false;
+    }
+    detail::SetRuntimeDir(options.runtimeDir);
+    if (!detail::IpcStart(options.runtimeDir, detail::WindowSystemIpcHandlers())) {
+        Trace("cannot start the cross-process peer window");
+        return false;
+    }
+    ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+    return true;
+}
+
+bool OpenDeviceRoot(const std::string& hostFolder) {
+    if (!MakeFolder(hostFolder)) {
+        TraceF("cannot create the device root %s", hostFolder.c_str());
+        return false;
+    }
+    SetDeviceRoot(hostFolder);
+    ReloadRegistry();
+    return true;
+}
+
+void ShutdownHost() {
+    ::SetConsoleCtrlHandler(OnConsoleControl, FALSE);
+    detail::IpcStop();
+}
+
+const HostOptions& CurrentHostOptions() {
+    return g_options;
+}
+
+void RequestQuit() {
+    detail::WindowSystem::Get().PostToAllLocal({Hwnd{}, WM_CLOSE, 0, 0});
+}
+
+}  // namespace plat

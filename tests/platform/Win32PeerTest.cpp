@@ -1,0 +1,199 @@
+// Messages between processes on Win32, carried by real window messages: the test talks to a
+// second process (ipc_peer.exe, driven through its standard streams) through the backend's
+// peer windows, registered names and kernel mutexes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Text.h"
+#include "platform/core/Ipc.h"
+#include "win32/Win32.h"  // windows.h after the platform API
+
+namespace {
+
+using plat::Format;
+using plat::FromUtf8;
+using plat::Hwnd;
+using plat::WString;
+using plat::WStringView;
+namespace detail = plat::detail;
+
+// ipc_peer.exe as a child with pipes on its standard input and output.
+class Peer {
+public:
+    explicit Peer(const std::string& arguments) {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE childIn = nullptr, childOut = nullptr;
+        if (!::CreatePipe(&childIn, &m_toChild, &inherit, 0) ||
+            !::CreatePipe(&m_fromChild, &childOut, &inherit, 0))
+            return;
+        ::SetHandleInformation(m_toChild, HANDLE_FLAG_INHERIT, 0);
+        ::SetHandleInformation(m_fromChild, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = childIn;
+        si.hStdOutput = childOut;
+        si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+        std::wstring command = L"\"" + Program() + L"\" " + Wide(arguments);
+        PROCESS_INFORMATION pi{};
+        if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                             &si, &pi)) {
+            m_process = pi.hProcess;
+            m_pid = pi.dwProcessId;
+            ::CloseHandle(pi.hThread);
+        }
+        ::CloseHandle(childIn);
+        ::CloseHandle(childOut);
+    }
+    ~Peer() {
+        CloseInput();
+        if (m_process) {
+            if (::WaitForSingleObject(m_process, 10000) != WAIT_OBJECT_0)
+                ::TerminateProcess(m_process, 9);
+            ::CloseHandle(m_process);
+        }
+        if (m_fromChild) ::CloseHandle(m_fromChild);
+    }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    bool Running() const { return m_process != nullptr; }
+    uint32_t Pid() const { return m_pid; }
+    void Say(const std::string& line) {
+        const std::string text = line + "\n";
+        ::DWORD written = 0;
+        ::WriteFile(m_toChild, text.data(), DWORD(text.size()), &written, nullptr);
+    }
+    void CloseInput() {
+        if (m_toChild) ::CloseHandle(m_toChild);
+        m_toChild = nullptr;
+    }
+    // The next line the child prints ("" when it ended).
+    std::string Line() {
+        std::string line;
+        char c = 0;
+        ::DWORD got = 0;
+        while (::ReadFile(m_fromChild, &c, 1, &got, nullptr) && got == 1 && c != '\n')
+            if (c != '\r') line += c;
+        return line;
+    }
+    int ExitCode() {
+        ::DWORD code = 0;
+        if (::WaitForSingleObject(m_process, 10000) != WAIT_OBJECT_0) return -1;
+        ::GetExitCodeProcess(m_process, &code);
+        return int(code);
+    }
+
+private:
+    static std::wstring Wide(const std::string& s) {
+        const WString w = FromUtf8(s);
+        return std::wstring(w.begin(), w.end());
+    }
+    static std::wstring Program() {
+        std::wstring path = Wide(std::string(TRIP_BINARY_DIR) + "/tests/platform/ipc_peer.exe");
+        for (wchar_t& c : path)
+            if (c == L'/') c = L'\\';
+        return path;
+    }
+
+    HANDLE m_toChild = nullptr, m_fromChild = nullptr, m_process = nullptr;
+    uint32_t m_pid = 0;
+};
+
+struct Received {
+    std::mutex lock;
+    std::vector<std::string> posts;
+};
+
+class Win32Peers : public testing::Test {
+protected:
+    void SetUp() override {
+        detail::IpcHandlers h;
+        h.find = [](WStringView title) {
+            return title == u"test-window" ? Hwnd{(uint64_t(detail::IpcLocalPid()) << 32) | 0x42}
+                                           : Hwnd{};
+        };
+        h.post = [this](Hwnd hwnd, UINT msg, WPARAM w, LPARAM l) {
+            std::lock_guard guard(m_received.lock);
+            m_received.posts.push_back(Format("%llx %u %llu %lld", (unsigned long long)hwnd.value,
+                                              msg, (unsigned long long)w, (long long)l));
+        };
+        ASSERT_TRUE(detail::IpcStart("", h));
+    }
+    void TearDown() override { detail::IpcStop(); }
+
+    Received m_received;
+};
+
+Hwnd FindWithin(WStringView title, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (Hwnd h = detail::IpcFindWindow(title)) return h;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return Hwnd{};
+}
+
+TEST_F(Win32Peers, FindPostAndSendReachTheOtherProcessBothWays) {
+    Peer peer("x serve peer-a peer-b");
+    ASSERT_TRUE(peer.Running());
+    ASSERT_EQ(peer.Line(), "ready");
+
+    const Hwnd b = FindWithin(u"peer-b", std::chrono::seconds(10));
+    EXPECT_EQ(b.value, (uint64_t(peer.Pid()) << 32) | 0x101);
+    EXPECT_FALSE(detail::IpcFindWindow(u"peer-c"));
+
+    EXPECT_TRUE(detail::IpcPost(b, 0x501, 4, -5));
+    EXPECT_EQ(peer.Line(), Format("post %llu 1281 4 -5", (unsigned long long)b.value));
+
+    // The result comes back; the copy-data bytes arrive whole (size and hash).
+    const std::vector<uint8_t> bytes = {1, 2, 3, 0, 255};
+    const Hwnd from{0x1234};
+    EXPECT_EQ(detail::IpcSend(b, 0x4A, 1, 2, from, 7, &bytes), 7 + 5000);
+    EXPECT_EQ(peer.Line(),
+              Format("send %llu 74 1 2 4660 7 5:c9dc4a4a", (unsigned long long)b.value));
+    EXPECT_EQ(detail::IpcSend(b, 0x500, 2, 3, Hwnd{}, 0, nullptr), -1);
+    EXPECT_EQ(peer.Line(), Format("send %llu 1280 2 3 0 0 none", (unsigned long long)b.value));
+
+    // The other way: the peer finds this process's window and posts to it.
+    peer.Say("find test-window");
+    const std::string found = peer.Line();
+    const uint64_t self = (uint64_t(detail::IpcLocalPid()) << 32) | 0x42;
+    EXPECT_EQ(found, "found " + std::to_string(self));
+    peer.Say("post " + std::to_string(self) + " 1282 9 10");
+    EXPECT_EQ(peer.Line(), "posted 1");
+    {
+        std::lock_guard guard(m_received.lock);
+        ASSERT_EQ(m_received.posts.size(), 1u);
+        EXPECT_EQ(m_received.posts[0], Format("%llx 1282 9 10", (unsigned long long)self));
+    }
+    peer.CloseInput();
+    EXPECT_EQ(peer.ExitCode(), 0);
+}
+
+TEST(Win32Names, RegisteredNumbersAndMutexesAreSharedWithOtherProcesses) {
+    const UINT here = detail::IpcRegisterName("", u"TRIP_TEST_NAME");
+    ASSERT_GE(here, 0xC000u);
+    Peer names("x register TRIP_TEST_NAME");
+    ASSERT_TRUE(names.Running());
+    EXPECT_EQ(names.Line(), std::to_string(here));
+
+    bool existed = true;
+    auto mine = detail::IpcOpenNamedMutex("", u"TRIP_TEST_MUTEX", &existed);
+    ASSERT_TRUE(mine);
+    EXPECT_FALSE(existed);
+    Peer other("x mutex TRIP_TEST_MUTEX");
+    EXPECT_EQ(other.Line(), "existed 1");
+    other.CloseInput();
+    EXPECT_EQ(other.ExitCode(), 0);
+    mine.reset();
+    Peer alone("x mutex TRIP_TEST_MUTEX");
+    EXPECT_EQ(alone.Line(), "existed 0");
+}
+
+}  // namespace
