@@ -24,11 +24,10 @@
 //
 // Threads: the link thread (Start) does all port reading and writing and queues the notes; the
 // window thread calls Start, Stop, BuildCommand, GetProgress, LoadImage, CloseImage,
-// GetImageCrc and TakeNote. Building and
-// sending share one lock, so a frame is never rebuilt under a write of it. Start creates the
-// thread once per object; after Stop the link stays stopped. The destructor stops and joins
-// the thread. No call blocks except on the lock, the image file and, for the destructor, the
-// thread's current pass (one port read, about 100 ms).
+// GetImageCrc and TakeNote. Building and sending share one lock, so a frame is never rebuilt
+// under a write of it. Start creates the thread once per object; after Stop the link stays
+// stopped. The destructor stops and joins the thread. No call blocks except on the lock, the
+// image file and, for the destructor, the thread's current pass (one port read, about 100 ms).
 #pragma once
 
 #include <atomic>

@@ -129,8 +129,7 @@ struct HostScreen::Impl {
     // Any thread: queue a pointer event and wake the window thread (unless a wake-up is
     // already on its way).
     bool QueuePointer(PointerAction action, int x, int y, int clicks) {
-        if (!pointerEvents.Push({action, x, y, clicks})) return true;
-        return PostMessage(window.GetSafeHwnd(), kMsgPointer, 0, 0);
+        return pointerEvents.PushAndWake({action, x, y, clicks}, window.GetSafeHwnd(), kMsgPointer);
     }
 
     void DeliverPointerEvents() {

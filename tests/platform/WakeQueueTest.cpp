@@ -1,5 +1,6 @@
 // The in-process hand-over to a window thread: what another thread queues arrives in order
-// behind one wake-up, a drained queue wakes the window again, a forged wake-up finds nothing.
+// behind one wake-up, a drained queue wakes the window again, a forged wake-up finds nothing,
+// and a wake-up that could not be posted is posted again.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -25,7 +26,7 @@ public:
         for (int item; queue.TakeFirst(item);) handled.push_back(item);
         return 0;
     }
-    void Push(int item) { queue.PushAndWake(item, GetSafeHwnd(), kWake); }
+    bool Push(int item) { return queue.PushAndWake(item, GetSafeHwnd(), kWake); }
 };
 
 TEST(WakeQueueTest, ItemsOfAnotherThreadArriveInOrderBehindOneWakeUp) {
@@ -45,6 +46,18 @@ TEST(WakeQueueTest, ItemsOfAnotherThreadArriveInOrderBehindOneWakeUp) {
     PumpMessages();
     EXPECT_EQ(window.handled, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(window.wakeUps, 3);
+    window.Destroy();
+}
+
+// A wake-up that could not be posted leaves nothing stuck: the next push wakes the window, and
+// both items arrive.
+TEST(WakeQueueTest, AWakeUpThatFailedIsPostedByTheNextPush) {
+    DrainingWindow window;
+    ASSERT_TRUE(window.Create({u"drain", {0, 0, 10, 10}, false}));
+    EXPECT_FALSE(window.queue.PushAndWake(1, Hwnd{}, kWake));
+    EXPECT_TRUE(window.Push(2));
+    PumpMessages();
+    EXPECT_EQ(window.handled, (std::vector<int>{1, 2}));
     window.Destroy();
 }
 
