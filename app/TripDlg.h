@@ -146,6 +146,7 @@ public:
     ui::CTouchInput m_touch{m_touchHost, m_skin};
     bool m_bSkinLoaded = false;
     bool m_bStartupEnded = false;  // window initialisation got that far
+    bool m_bPainted = false;       // the first paint is traced (start-up time)
 
     std::unique_ptr<statusdlg::CSetCarType> m_pSetCarTypeDlg;
     std::unique_ptr<firmware::CFirmwareCatalog> m_pFirmwareCatalog;

@@ -37,6 +37,10 @@ LRESULT CTripDlg::OnPaintWindow(WPARAM, LPARAM) {
         result = m_pPainter->Paint(PaintSnapshot(), *surface, ps.rcPaint);
     }
     EndPaint(hwnd, ps);
+    if (surface && !m_bPainted) {
+        m_bPainted = true;
+        Trace("first paint");
+    }
     if (result.bStopRefreshTimer) StopTimer(kTimerRefresh);
     if (result.bStartRefreshTimer) StartTimer(kTimerRefresh, ui::kRefreshTimerMs);
     if (result.bRaisePip) {

@@ -11,7 +11,7 @@ using namespace plat;
 void CTripDlg::RunSettingsStep() {
     m_cfg.SetDefaults();
     m_hu.m_nHuSeries = 0;
-    headunit::LoadConfig(m_cfg, headunit::ConfigFilePath());
+    headunit::LoadConfigAtStartUp(m_cfg, headunit::ConfigFilePath());
     driver::HandleUsbCommand(m_cfg, *this);  // a pending USB 500 or 501 request
     const headunit::HuCodes hu = headunit::DetectPlatform(m_cfg.m_nProductType, m_hu.m_nHuSeries);
     m_hu.m_nHuVendor = hu.m_nHuVendor;

@@ -43,3 +43,11 @@ endif()
 if(TARGET InstallBench AND TARGET trip_mcusim)
   target_link_libraries(InstallBench PRIVATE trip_mcusim)
 endif()
+
+# The head unit's budget: the program itself against a stand-in MCU on a pty (not a Google
+# Benchmark program; it prints its own table).
+add_executable(HeadUnitBudget HeadUnitBudget.cpp)
+target_include_directories(HeadUnitBudget PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(HeadUnitBudget PRIVATE trip_app trip_warnings)
+target_compile_definitions(HeadUnitBudget PRIVATE TRIP_BINARY_DIR="${PROJECT_BINARY_DIR}")
+add_dependencies(HeadUnitBudget trip skins)

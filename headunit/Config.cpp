@@ -1,10 +1,12 @@
 #include "headunit/Config.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "headunit/ConfigLine.h"
 #include "platform/Files.h"
+#include "platform/Trace.h"
 
 namespace headunit {
 
@@ -63,7 +65,7 @@ bool KeyEquals(plat::WStringView key, std::string_view name) {
     return true;
 }
 
-void StoreSetting(Config& config, plat::WStringView key, int32_t value) {
+bool StoreSetting(Config& config, plat::WStringView key, int32_t value) {
     for (const KeyRow& row : kKeyTable) {
         if (!KeyEquals(key, row.key)) continue;
         (config.*row.member).store(value);
@@ -72,21 +74,24 @@ void StoreSetting(Config& config, plat::WStringView key, int32_t value) {
             config.m_nReset.store(0);
             config.m_bApplyCarTypeRequest.store(true);
         }
-        return;
+        return true;
     }
+    return false;
 }
 
 // A line as read may hold a stray CR; it ends a line just as the line feed does, so that a
-// value never runs into the next line's key.
-void StoreLine(Config& config, plat::WStringView text) {
+// value never runs into the next line's key. Returns the number of settings stored.
+size_t StoreLine(Config& config, plat::WStringView text) {
+    size_t stored = 0;
     size_t begin = 0;
     while (begin <= text.size()) {
         size_t end = text.find_first_of(u"\r\n", begin);
         if (end == plat::WStringView::npos) end = text.size();
         if (const auto entry = ParseConfigLine(text.substr(begin, end - begin)))
-            StoreSetting(config, entry->key, entry->value);
+            stored += StoreSetting(config, entry->key, entry->value) ? 1 : 0;
         begin = end + 1;
     }
+    return stored;
 }
 
 bool HidesPortStatus(int32_t carType, int32_t carYear) {
@@ -97,6 +102,27 @@ bool HidesPortStatus(int32_t carType, int32_t carYear) {
         if (row.carType == carType && row.carYear == carYear) return true;
     }
     return false;
+}
+
+// The settings `reader` gives, until its end; the number stored.
+size_t ReadConfigLines(Config& config, plat::TextReader& reader) {
+    plat::WString line;
+    size_t stored = 0;
+    // A failed read ends the loop as the end of the file does, so a read error cannot hold
+    // start-up in an endless loop.
+    while (!reader.Eof() && reader.ReadLine(line, kLineBufferChars))
+        stored += StoreLine(config, line);
+    reader.Close();
+    if (HidesPortStatus(config.m_nCarType.load(), config.m_nCarYear.load()))
+        config.m_bShowPortStatus.store(false);
+    return stored;
+}
+
+// LoadConfig, with the number of settings the file gave; nothing when it cannot be opened.
+std::optional<size_t> ReadConfigFile(Config& config, plat::WStringView path) {
+    plat::TextReader reader;
+    if (!reader.Open(path)) return std::nullopt;
+    return ReadConfigLines(config, reader);
 }
 
 }  // namespace
@@ -113,16 +139,31 @@ plat::WString ConfigFilePath() {
 }
 
 bool LoadConfig(Config& config, plat::WStringView path) {
+    return ReadConfigFile(config, path).has_value();
+}
+
+size_t LoadConfigBytes(Config& config, std::string bytes) {
     plat::TextReader reader;
-    if (!reader.Open(path)) return false;
-    plat::WString line;
-    // A failed read ends the loop as the end of the file does, so a read error cannot hold
-    // start-up in an endless loop.
-    while (!reader.Eof() && reader.ReadLine(line, kLineBufferChars)) StoreLine(config, line);
-    reader.Close();
-    if (HidesPortStatus(config.m_nCarType.load(), config.m_nCarYear.load()))
-        config.m_bShowPortStatus.store(false);
-    return true;
+    reader.OpenBytes(std::move(bytes));
+    return ReadConfigLines(config, reader);
+}
+
+plat::WString DamagedConfigPath(plat::WStringView path) {
+    return plat::WString(path) + u".bad";
+}
+
+ConfigFileState LoadConfigAtStartUp(Config& config, plat::WStringView path) {
+    plat::RemoveStaleTempFiles(path);
+    const std::optional<size_t> stored = ReadConfigFile(config, path);
+    if (!stored) return ConfigFileState::kMissing;
+    if (*stored > 0) return ConfigFileState::kLoaded;
+    // Whatever the file holds is not ours to lose, and it says nothing about the firmware:
+    // the MCU is taken as installed, so only a file that is missing starts an installation.
+    const bool kept = plat::CopyFile(path, DamagedConfigPath(path), false);
+    config.m_nReset.store(1);
+    plat::TraceF("Q9info.txt holds no setting: %s; defaults used, no firmware installation",
+                 kept ? "kept as Q9info.txt.bad" : "it could not be kept aside");
+    return ConfigFileState::kDamaged;
 }
 
 bool SaveConfig(const Config& config, plat::WStringView path) {

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/Types.h"
 
@@ -54,6 +56,21 @@ plat::WString ConfigFilePath();
 // Reads the file at `path` over the current values; missing keys keep them. False when the
 // file cannot be opened (nothing changes and nothing is created).
 bool LoadConfig(Config& config, plat::WStringView path);
+
+// A file's content read as LoadConfig reads the file; the number of settings it gave.
+size_t LoadConfigBytes(Config& config, std::string bytes);
+
+// What start-up found: no file (a first installation), a file that gave settings, or a file
+// that exists but gave none (damaged).
+enum class ConfigFileState { kMissing, kLoaded, kDamaged };
+
+// The start-up read: first removes the temporary files an interrupted save left beside
+// `path`, then loads as LoadConfig. A damaged file is copied, as it is, to DamagedConfigPath
+// before anything can rewrite it, and RESET is taken as 1, so that no firmware installation
+// starts from a file whose content is unknown; the other values keep their defaults.
+ConfigFileState LoadConfigAtStartUp(Config& config, plat::WStringView path);
+// `path` followed by ".bad".
+plat::WString DamagedConfigPath(plat::WStringView path);
 
 // Rewrites the whole file at `path` from the current values. The new content replaces the old
 // in one step, so a power cut leaves the old file or the new one, never a half-written one.

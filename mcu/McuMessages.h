@@ -52,7 +52,8 @@ private:
     void HandleScreenFrame(std::span<const uint8_t> p, McuHostState& hs);
     void RefreshAfterUpdate(std::span<const uint8_t> p, const McuHostState& hs, bool flagChanged);
     void ApplyIdleRule(const McuHostState& hs, bool frameIdle);
-    void ApplyPopupDetector(const McuHostState& hs);
+    void ApplyPopupDetector(McuHostState& hs);
+    void ShowPipQuiet(McuHostState& hs);
     void ChangeCarType(uint8_t reported, McuHostState& hs);
     void ReportAuxState(const McuHostState& hs);
     void MarkApplicationRunning();

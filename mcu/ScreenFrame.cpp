@@ -33,11 +33,12 @@ void McuMessages::HandleScreenFrame(std::span<const uint8_t> p, McuHostState& hs
     }
     MarkApplicationRunning();
     m_display.ClearIncoming();
-    // Too short to hold the rectangle, or a rectangle upside down: nothing more changes.
+    // Too short to hold the rectangle: nothing more changes.
     if (p.size() < size_t(kRunsOffset)) return;
     const ScreenRect rect = ReadRect(p);
-    if (!rect.IsOrdered()) return;
-    // A rectangle beyond pages 0..14 or columns 0..319 fails the decode like a bad run.
+    // A rectangle upside down or beyond pages 0..14 or columns 0..319 is dropped like a bad
+    // run, before its byte count is taken.
+    if (!rect.FitsPlane()) return;
     if (m_display.DecodeIncoming(p, rect) != rect.ByteCount()) return;
     m_host.SendCommand(5, 6);
     ChangeCarType(reportedCar, hs);
@@ -45,7 +46,7 @@ void McuMessages::HandleScreenFrame(std::span<const uint8_t> p, McuHostState& hs
     m_state.m_bStatusFlag = statusFlag;
     m_state.m_bMediaScreen = false;
     m_state.m_bMediaScreen = DetectMediaScreen(CarModelOf(hs));
-    if (m_state.m_bMediaScreen && !hs.m_bShown) m_host.RequestShowPipQuiet(hs.m_nPipPos);
+    if (m_state.m_bMediaScreen && !hs.m_bShown) ShowPipQuiet(hs);
     if (UpdateMirror(rect)) RefreshAfterUpdate(p, hs, flagChanged);
     ApplyIdleRule(hs, frameIdle);
     ApplyPopupDetector(hs);
@@ -73,14 +74,24 @@ void McuMessages::ApplyIdleRule(const McuHostState& hs, bool frameIdle) {
     m_host.Invalidate(RepaintArea::kWholeWindow);
 }
 
-void McuMessages::ApplyPopupDetector(const McuHostState& hs) {
+// The show runs later on the window thread. For the rest of this frame the window counts as
+// shown the way the show leaves it, so that one frame never asks twice and the pop-up
+// detector sees the window it would see after the show.
+void McuMessages::ShowPipQuiet(McuHostState& hs) {
+    m_host.RequestShowPipQuiet(hs.m_nPipPos);
+    if (!hs.m_bPipAllowed) return;  // the show does nothing then
+    hs.m_bShown = true;
+    hs.m_bPip = true;
+}
+
+void McuMessages::ApplyPopupDetector(McuHostState& hs) {
     const bool popup = DetectPopup(CarModelOf(hs));
     if (!popup) {
         m_state.m_bPatternPopup = false;
         return;
     }
     if (hs.m_bShown || m_state.m_bPatternPopup) return;
-    m_host.RequestShowPipQuiet(hs.m_nPipPos);
+    ShowPipQuiet(hs);
     m_state.m_bPatternPopup = true;
 }
 

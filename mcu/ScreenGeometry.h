@@ -29,7 +29,10 @@ struct ScreenRect {
     constexpr bool FitsPlane() const {
         return IsOrdered() && left >= 0 && top >= 0 && right < kColumns && bottom < kPages;
     }
-    constexpr int ByteCount() const { return (bottom - top + 1) * (right - left + 1); }
+    // Wide, so any ordered rectangle of 16-bit edges has its count (up to 2^32).
+    constexpr int64_t ByteCount() const {
+        return (int64_t(bottom) - top + 1) * (int64_t(right) - left + 1);
+    }
 };
 
 }  // namespace mcu

@@ -2,11 +2,14 @@
 
 #include "platform/Clock.h"
 #include "platform/Text.h"
+#include "platform/Trace.h"
 
 namespace {
 
 constexpr plat::DWORD kPurgeAll =
     plat::PURGE_TXABORT | plat::PURGE_RXABORT | plat::PURGE_TXCLEAR | plat::PURGE_RXCLEAR;
+// While waiting to reopen, the reader looks this often whether the port was closed.
+constexpr uint32_t kReopenPollMs = 20;
 
 }  // namespace
 
@@ -25,10 +28,13 @@ plat::WString CSerialPort::FormatDeviceName(int port) {
 
 bool CSerialPort::Open(int port, plat::DWORD baud) {
     if (m_bOpen) return true;
+    std::lock_guard guard(m_deviceLock);
     m_strDeviceName = FormatDeviceName(port);
     m_nPort = port;
+    m_nBaud = baud;
+    m_bLost = false;
     if (!m_hDevice.Open(m_strDeviceName)) return false;
-    if (!Configure(baud)) {
+    if (!Configure(baud, m_dcb)) {
         // A device that cannot be configured is released, or it would stay held (and
         // unopenable, being exclusive) while the port counts as closed.
         m_hDevice.Close();
@@ -38,7 +44,7 @@ bool CSerialPort::Open(int port, plat::DWORD baud) {
     return true;
 }
 
-bool CSerialPort::Configure(plat::DWORD baud) {
+bool CSerialPort::Configure(plat::DWORD baud, plat::Dcb& written) {
     m_hDevice.SetCommMask(plat::EV_RXCHAR);
     m_hDevice.SetupComm(kQueueSize, kQueueSize);
     m_hDevice.Purge(kPurgeAll);
@@ -70,7 +76,7 @@ bool CSerialPort::Configure(plat::DWORD baud) {
     dcb.XonLim = 0;
     dcb.XoffLim = 0;
     if (!m_hDevice.SetCommState(dcb)) return false;
-    m_dcb = dcb;
+    written = dcb;
     return true;
 }
 
@@ -95,6 +101,8 @@ bool CSerialPort::Start(int port, plat::DWORD baud) {
 
 void CSerialPort::Close() {
     m_bOpen = false;
+    std::lock_guard guard(m_deviceLock);
+    m_bLost = false;
     m_hDevice.SetCommMask(0);
     m_hDevice.Purge(kPurgeAll);
     m_nPort = 0;
@@ -124,7 +132,10 @@ int CSerialPort::Write(const uint8_t* data, int count) {
 int CSerialPort::Read(uint8_t* data, int count) {
     if (!data || count <= 0) return 0;
     plat::DWORD read = 0;
-    if (!m_hDevice.Read(data, plat::DWORD(count), &read)) return 0;
+    if (!m_hDevice.Read(data, plat::DWORD(count), &read)) {
+        m_bReadFailed = true;
+        return 0;
+    }
     return int(read);
 }
 
@@ -155,13 +166,49 @@ bool CSerialPort::KeepReading() {
 
 void CSerialPort::ReaderThread() {
     uint8_t buffer[kChunkSize];
+    m_bReadFailed = false;
     while (KeepReading()) {
+        if (m_bLost) {
+            TryReopen();
+            continue;
+        }
         plat::Sleep(1);
         const int count = Read(buffer, m_nChunkSize);
         // Every count from 1 to the whole buffer is handed on; a full read is data too.
         ISerialDataSink* sink = m_pSink;
         if (count > 0 && sink) sink->OnSerialData(buffer, count);
+        // A failed read of an open port: the device is gone. (Close makes reads fail too,
+        // but clears the open flag first.)
+        if (count == 0 && m_bReadFailed.exchange(false) && m_bOpen) OnDeviceLost();
         plat::Sleep(1);
     }
     m_hExitEvent.Set();
+}
+
+void CSerialPort::OnDeviceLost() {
+    std::lock_guard guard(m_deviceLock);
+    if (!m_bOpen) return;
+    plat::TraceF("serial port lost (error %u); reopening every %u ms", unsigned(LastError()),
+                 unsigned(kReopenIntervalMs));
+    // Released, so that the device can come back under the same name.
+    m_hDevice.Close();
+    m_bLost = true;
+}
+
+void CSerialPort::TryReopen() {
+    for (uint32_t waited = 0; waited < kReopenIntervalMs; waited += kReopenPollMs) {
+        if (!KeepReading()) return;
+        plat::Sleep(kReopenPollMs);
+    }
+    std::lock_guard guard(m_deviceLock);
+    if (!m_bOpen || !m_bLost) return;
+    plat::Dcb dcb;
+    if (!m_hDevice.Open(m_strDeviceName)) return;
+    if (!Configure(m_nBaud, dcb)) {
+        m_hDevice.Close();
+        return;
+    }
+    m_bReadFailed = false;
+    m_bLost = false;
+    plat::Trace("serial port reopened");
 }

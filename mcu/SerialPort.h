@@ -12,7 +12,12 @@
 // 500 ms and then joins the reader, which ends within one read time-out after the close
 // (or when the sink returns). Close and ClearRunning never wait.
 //
-// Not here: frame handling (the sink's), retries of failed opens (the port check's).
+// A device that fails under the reader (a USB serial adapter unplugged, the far end of a pty
+// gone) is traced once as lost and released; the reader then tries to open it again by its
+// name every kReopenIntervalMs until it is back or the port is closed, and goes on reading.
+// The port counts as open all the while, so callers see nothing but failed writes.
+//
+// Not here: frame handling (the sink's), retries of failed first opens (the port check's).
 #pragma once
 
 #include <atomic>
@@ -36,6 +41,8 @@ public:
     static constexpr uint32_t kStopPauseMs = 500;
     // Port numbers above this one take the long device name form.
     static constexpr int kLastShortName = 15;
+    // Pause between attempts to open a lost device again.
+    static constexpr uint32_t kReopenIntervalMs = 1000;
 
     CSerialPort();
     virtual ~CSerialPort();
@@ -69,6 +76,8 @@ public:
     void ClearRunning() { m_bRunning = false; }
     bool IsRunning() const { return m_bRunning; }
     bool IsOpen() const { return m_bOpen; }
+    // The device failed under the reader and is not open again yet.
+    bool IsLost() const { return m_bLost; }
 
     // Where the reader hands the bytes; null drops them. The sink must outlive the reader.
     void SetSink(ISerialDataSink* sink) { m_pSink = sink; }
@@ -84,14 +93,19 @@ public:
     plat::DWORD LastError() const { return m_hDevice.LastError(); }
 
 private:
-    bool Configure(plat::DWORD baud);
+    bool Configure(plat::DWORD baud, plat::Dcb& written);
     bool KeepReading();
     void ReaderThread();
+    void OnDeviceLost();
+    void TryReopen();
 
     plat::SerialDevice m_hDevice;
     std::atomic<int32_t> m_nPort{0};
     std::atomic<bool> m_bOpen{false};
     std::atomic<bool> m_bRunning{false};
+    std::atomic<bool> m_bLost{false};
+    std::atomic<bool> m_bReadFailed{false};  // the device refused the last read
+    plat::DWORD m_nBaud = 0;                 // of the last open, for reopening
     plat::Thread m_thread;
     plat::Event m_hExitEvent;
     const int m_nChunkSize = kChunkSize;
@@ -99,4 +113,5 @@ private:
     plat::WString m_strDeviceName;
     std::atomic<ISerialDataSink*> m_pSink{nullptr};
     std::mutex m_readerLock;  // the reader's decision to end against Start's check
+    std::mutex m_deviceLock;  // opening and closing the device: the reader's reopen, Open, Close
 };

@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-nanum
   libpng-dev libjpeg62-turbo-dev libgif-dev libpixman-1-dev
   xvfb xauth clang-format
+  clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 wine64 wine
 )
 

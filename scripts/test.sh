@@ -4,6 +4,8 @@
 #   scripts/test.sh asan tsan    also the sanitizer builds (AddressSanitizer + UBSan, ThreadSanitizer)
 # After the default build, the Windows build runs its tests under Wine (scripts/wine-tests.sh);
 # TRIP_SKIP_WINE=1 leaves it out.
+# Every run ends with the fuzz stage: the fuzz targets built with libFuzzer and each run briefly
+# from its seeds (scripts/fuzz.sh; FUZZ_SECONDS per target, default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,3 +26,5 @@ done
 if [ "${TRIP_SKIP_WINE:-0}" != 1 ]; then
   bash scripts/wine-tests.sh
 fi
+echo "== fuzz: build the targets and run each for ${FUZZ_SECONDS:-5} seconds"
+bash scripts/fuzz.sh --time "${FUZZ_SECONDS:-5}" --jobs "$jobs"

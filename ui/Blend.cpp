@@ -30,8 +30,10 @@ typedef uint16_t Lane;
 // Where the compiler can, the row blend is also built for AVX2 and the better one is picked
 // when the program loads. A build may define TRIP_BLEND_CLONES empty to keep the base one only.
 // Not under the thread sanitizer: the picking runs before its runtime is ready and crashes.
+// GCC only: clang makes the clones, but its resolver does not link in this build.
 #if !defined(TRIP_BLEND_CLONES)
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_THREAD__)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+    !defined(__SANITIZE_THREAD__)
 #define TRIP_BLEND_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define TRIP_BLEND_CLONES

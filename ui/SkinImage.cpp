@@ -1,6 +1,7 @@
 #include "ui/SkinImage.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Files.h"
 #include "platform/Imaging.h"
@@ -55,6 +56,27 @@ void CSkinImageSet::Clear() {
     m_nImageCount = 0;
 }
 
+namespace {
+
+// A skin file's bytes already in memory, read as the file is.
+class MemorySource {
+public:
+    MemorySource(const uint8_t* bytes, size_t size) : m_pBytes(bytes), m_nSize(size) {}
+    size_t Read(void* out, size_t count) {
+        const size_t n = count < m_nSize - m_nAt ? count : m_nSize - m_nAt;
+        if (n > 0) std::memcpy(out, m_pBytes + m_nAt, n);
+        m_nAt += n;
+        return n;
+    }
+
+private:
+    const uint8_t* m_pBytes;
+    size_t m_nSize;
+    size_t m_nAt = 0;
+};
+
+}  // namespace
+
 bool CSkinImageSet::Load(plat::WStringView fileName) {
     Clear();
     m_strPath = plat::GetModuleFolder() + u"\\" + plat::WString(fileName);
@@ -62,24 +84,36 @@ bool CSkinImageSet::Load(plat::WStringView fileName) {
     plat::File file;
     if (!status || status->isDirectory || !file.Open(m_strPath, plat::File::Mode::Read))
         return false;
+    return LoadFrom(file, status->size);
+}
+
+bool CSkinImageSet::LoadBytes(const uint8_t* bytes, size_t size) {
+    Clear();
+    m_strPath.clear();
+    MemorySource source(bytes, bytes ? size : 0);
+    return LoadFrom(source, bytes ? size : 0);
+}
+
+template <class Source>
+bool CSkinImageSet::LoadFrom(Source& source, uint64_t size) {
     uint8_t field[4];
-    if (file.Read(field, 2) != 2) return false;
+    if (source.Read(field, 2) != 2) return false;
     const uint32_t count = ReadLe(field, 2);
-    uint64_t left = status->size > 2 ? status->size - 2 : 0;  // bytes not read yet
+    uint64_t left = size > 2 ? size - 2 : 0;  // bytes not read yet
     bool firstLarge = false;
     std::vector<uint8_t> bytes;
     for (uint32_t entry = 0; entry < count && m_nImageCount < kMaxImages; ++entry) {
-        if (left < 4 || file.Read(field, 4) != 4) break;
+        if (left < 4 || source.Read(field, 4) != 4) break;
         left -= 4;
-        const uint32_t size = ReadLe(field, 4);
+        const uint32_t entrySize = ReadLe(field, 4);
         // A size beyond the end of the file is never allocated: this entry and the rest are
         // missing.
-        if (size > left) break;
-        bytes.resize(size);
-        if (size > 0 && file.Read(bytes.data(), size) != size) break;
-        left -= size;
-        if (entry == 0) firstLarge = size > kMinFirstImageSize;
-        Decode(bytes.data(), size, int(entry));
+        if (entrySize > left) break;
+        bytes.resize(entrySize);
+        if (entrySize > 0 && source.Read(bytes.data(), entrySize) != entrySize) break;
+        left -= entrySize;
+        if (entry == 0) firstLarge = entrySize > kMinFirstImageSize;
+        Decode(bytes.data(), entrySize, int(entry));
     }
     return firstLarge;
 }
@@ -91,6 +125,11 @@ bool CSkinImageSet::Decode(const uint8_t* bytes, size_t length, int position) {
     m_positions[size_t(m_nImageCount)] = position;
     ++m_nImageCount;
     return true;
+}
+
+void CSkinImageSet::ReleasePictures(const std::function<bool(int position)>& unused) {
+    for (int i = 0; i < m_nImageCount; ++i)
+        if (unused(m_positions[size_t(i)])) m_images[size_t(i)].Release();
 }
 
 const CSkinImage* CSkinImageSet::Find(int position) const {

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/Surface.h"
@@ -63,11 +64,16 @@ public:
     // larger than kMinFirstImageSize bytes and present in full. A size field that reaches past
     // the end of the file ends the reading there: that entry and the rest count as missing.
     bool Load(plat::WStringView fileName);
+    // Load on the content of a skin file in memory; Path() is left empty.
+    bool LoadBytes(const uint8_t* bytes, size_t size);
 
     // Decodes one picture into the next free slot and maps `position` to it. False when the
     // bytes do not decode, the position is negative, or all slots are taken.
     bool Decode(const uint8_t* bytes, size_t length, int position);
 
+    // Frees the pixels of every picture whose file position `unused` names (it then draws
+    // nothing): pictures only needed to compose surfaces, or for other variants of the skin.
+    void ReleasePictures(const std::function<bool(int position)>& unused);
     // The picture for a file position, or nullptr.
     const CSkinImage* Find(int position) const;
 
@@ -76,6 +82,8 @@ public:
 
 private:
     void Clear();
+    template <class Source>
+    bool LoadFrom(Source& source, uint64_t size);
 
     std::array<CSkinImage, kMaxImages> m_images;
     // The position map: the file position each filled slot was decoded from.

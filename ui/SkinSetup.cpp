@@ -1,6 +1,9 @@
 #include "ui/SkinSetup.h"
 
+#include <set>
+
 #include "platform/Text.h"
+#include "ui/ButtonPainting.h"
 #include "ui/SkinImageMap.h"
 
 namespace ui {
@@ -17,6 +20,30 @@ void Compose(plat::Surface& surface, int nWidth, int nHeight, const CSkinImageSe
     surface.Create(nWidth, nHeight, kSurfaceFill);
     DrawImage(images, &surface, first.nImage, first.x, first.y);
     DrawImage(images, &surface, second.nImage, second.x, second.y);
+}
+
+// The positions painting and touch may draw while the window runs. The auto-hide images
+// follow the stored timer type, which may hold any value, so every type that names a
+// position in the file counts.
+std::set<int> DrawnAtRunTime(SkinId skin) {
+    std::set<int> drawn;
+    for (int t = -kMaxSkinImages; t <= kMaxSkinImages; ++t)
+        for (bool hold : {false, true})
+            for (bool pressed : {false, true}) {
+                drawn.insert(AutoHideImageIndex(skin, {t, hold, pressed}));
+                drawn.insert(PipButtonImageIndex(skin, {t, hold, pressed}));
+            }
+    for (int id = 0; id < kButtonCount; ++id)
+        for (bool pressed : {false, true}) drawn.insert(ButtonImage(skin, id, pressed));
+    return drawn;
+}
+
+// Once the surfaces are composed, only the pictures painting and touch draw are kept: the
+// composed ones and those of the skin's other variants go. At 1024 by 600 the two
+// backgrounds alone are 4.9 MB.
+void ReleaseUndrawnPictures(SkinId skin, CSkinImageSet& images) {
+    const std::set<int> drawn = DrawnAtRunTime(skin);
+    images.ReleasePictures([&](int position) { return !drawn.contains(position); });
 }
 
 }  // namespace
@@ -58,6 +85,7 @@ bool SetupSkin(const SkinSettings& settings, CSkinImageSet& images, TripSkin& sk
     const plat::Rect& rcClose = layout.rcPip[3];
     Compose(skin.m_pip, rcBox.Width(), rcBox.Height(), images, {layout.nPipImage},
             {layout.nPipCloseImage, rcClose.left, rcClose.top});
+    ReleaseUndrawnPictures(choice.skin, images);
     return skin.m_bSkinLoaded;
 }
 

@@ -31,6 +31,22 @@ Rect ClientOf(const WindowRec& rec) {
     return {0, 0, rec.rect.Width(), rec.rect.Height()};
 }
 
+// Placements come from stored settings of any value. Edges are kept within a range whose
+// sums and differences stay inside 32 bits everywhere a window rectangle is used; a window
+// that far out is off every screen anyway.
+constexpr int64_t kPlacementLimit = 1 << 28;
+
+int ClipCoordinate(int64_t v) {
+    return int(std::clamp<int64_t>(v, -kPlacementLimit, kPlacementLimit));
+}
+
+Rect PlacedRect(int64_t x, int64_t y, int64_t cx, int64_t cy) {
+    const int left = ClipCoordinate(x), top = ClipCoordinate(y);
+    const int width = int(std::clamp<int64_t>(cx, 0, kPlacementLimit));
+    const int height = int(std::clamp<int64_t>(cy, 0, kPlacementLimit));
+    return {left, top, left + width, top + height};
+}
+
 struct Recorders {
     std::mutex mutex;
     std::vector<InjectedKey> keys;
@@ -194,6 +210,7 @@ bool ShowWindow(Hwnd hwnd, int command) {
     const bool was = WS().WithWindow(hwnd, [&](WindowRec& r) {
         const bool before = r.visible;
         r.visible = command != SW_HIDE;
+        WS().ScreenChanged();
         if (r.visible && !before) r.invalid = ClientOf(r), r.erase = true;
         WS().Wake(r.thread);
         return before;
@@ -212,8 +229,9 @@ bool PlaceWindow(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UINT
     WindowRec& r = it->second;
     const Rect before = r.rect;
     const bool wasVisible = r.visible;
-    if (!(flags & SWP_NOMOVE)) r.rect = {x, y, x + r.rect.Width(), y + r.rect.Height()};
-    if (!(flags & SWP_NOSIZE)) r.rect.right = r.rect.left + cx, r.rect.bottom = r.rect.top + cy;
+    ws.ScreenChanged();
+    if (!(flags & SWP_NOMOVE)) r.rect = PlacedRect(x, y, r.rect.Width(), r.rect.Height());
+    if (!(flags & SWP_NOSIZE)) r.rect = PlacedRect(r.rect.left, r.rect.top, cx, cy);
     if (flags & SWP_SHOWWINDOW) r.visible = true;
     if (flags & SWP_HIDEWINDOW) r.visible = false;
     if (!(flags & SWP_NOZORDER)) {
@@ -227,8 +245,9 @@ bool PlaceWindow(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UINT
         (r.visible && !wasVisible)) {
         r.invalid = ClientOf(r);
         r.erase = true;
-        ws.Wake(r.thread);
     }
+    // Also for a plain move: the owner's screen composes when its thread runs.
+    ws.Wake(r.thread);
     return true;
 }
 }  // namespace
@@ -324,6 +343,7 @@ Surface* BeginPaint(Hwnd hwnd, PaintStruct& ps) {
         erase = r.erase;
         r.invalid = Rect{};
         r.erase = false;
+        WS().ScreenChanged();
         const Rect client = ClientOf(r);
         if (client.IsEmpty()) return nullptr;
         if (r.surface.Width() != client.Width() || r.surface.Height() != client.Height())
@@ -334,10 +354,13 @@ Surface* BeginPaint(Hwnd hwnd, PaintStruct& ps) {
     return surface;
 }
 
-void EndPaint(Hwnd, const PaintStruct&) {}
+void EndPaint(Hwnd, const PaintStruct&) {
+    WS().ScreenChanged();
+}
 
 Surface* GetWindowSurface(Hwnd hwnd) {
     return WS().WithWindow(hwnd, [](WindowRec& r) -> Surface* {
+        WS().ScreenChanged();  // the caller draws into it
         const Rect client = ClientOf(r);
         if (client.IsEmpty()) return nullptr;
         if (r.surface.Width() != client.Width() || r.surface.Height() != client.Height())
@@ -421,6 +444,7 @@ int MessageBox(Hwnd owner, WStringView text, WStringView caption, UINT) {
         interactive = r.interactive;
         r.boxes.push_back({WString(text), WString(caption), owner, interactive});
     }
+    WS().ScreenChanged();  // the host screen draws the boxes
     TraceF("MessageBox [%s] %s", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
     return interactive ? RunMessageBoxDialog(owner, text, caption) : IDOK;
 }
@@ -435,6 +459,7 @@ void ClearMessageBoxes() {
     auto& r = Rec();
     std::lock_guard lock(r.mutex);
     r.boxes.clear();
+    WS().ScreenChanged();
 }
 
 void SetInteractive(bool interactive) {

@@ -10,8 +10,6 @@
 namespace plat::detail {
 
 namespace {
-// A timer period of 0 would fire on every pump; the target clamps short periods likewise.
-constexpr uint32_t kMinTimerPeriod = 1;
 // How often a blocked GetMessage looks at the clock when it is not the real one.
 constexpr auto kVirtualPoll = std::chrono::milliseconds(5);
 }  // namespace
@@ -54,6 +52,7 @@ Hwnd WindowSystem::Add(Window* obj, const Window::CreateParams& params) {
     QueueOf(rec.thread);
     m_zOrder.push_back(id);
     Raise(id, true);
+    ScreenChanged();
     return MakeHwnd(id);
 }
 
@@ -63,6 +62,7 @@ void WindowSystem::Remove(Hwnd hwnd) {
     m_windows.erase(id);
     std::erase(m_zOrder, id);
     if (foreground == hwnd) foreground = Hwnd{};
+    ScreenChanged();
 }
 
 Window* WindowSystem::Find(Hwnd hwnd) {
@@ -76,6 +76,7 @@ Window* WindowSystem::Find(Hwnd hwnd) {
 void WindowSystem::Raise(uint32_t id, bool toTop) {
     auto it = m_windows.find(id);
     if (it == m_windows.end()) return;
+    ScreenChanged();
     std::erase(m_zOrder, id);
     const bool topMost = it->second.topMost;
     auto isTopMost = [&](uint32_t other) { return m_windows[other].topMost; };

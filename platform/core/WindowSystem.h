@@ -3,6 +3,7 @@
 // without that mutex held.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -102,6 +103,12 @@ public:
     void Raise(uint32_t id, bool toTop);
     Hwnd FindLocal(WStringView title);
 
+    // Counts every change that can alter what the screen shows: windows made, removed, moved,
+    // shown, hidden or raised, and every hand-out of a window's surface for drawing. The host
+    // screen composes only when it moved on. Any thread; no lock.
+    void ScreenChanged() { m_nScreenChanges.fetch_add(1, std::memory_order_relaxed); }
+    uint64_t ScreenChanges() const { return m_nScreenChanges.load(std::memory_order_relaxed); }
+
     static bool IsLocal(Hwnd hwnd);
     static uint32_t LocalId(Hwnd hwnd) { return uint32_t(hwnd.value & 0xFFFFFFFFu); }
     static Hwnd MakeHwnd(uint32_t id);
@@ -126,6 +133,7 @@ private:
     uint32_t m_nNextId = 0x100;
     ThreadId m_idleThread = 0;
     std::shared_ptr<IdleHook> m_pIdleHook;
+    std::atomic<uint64_t> m_nScreenChanges{0};
 };
 
 // Called by the host backend once at start-up so that messages from other processes reach

@@ -2,6 +2,7 @@
 // the signals that end the program.
 #include "platform/Host.h"
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +91,10 @@ HostOptions DefaultHostOptions() {
 }
 
 bool InitHost(const HostOptions& options) {
+    // Screen-size pictures and surfaces are made and freed at start-up (skin pictures freed
+    // once composed). Kept out of the heap, freed ones go back to the system at once instead of
+    // staying with the process; without this glibc raises its threshold after the first free.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     const sigset_t quitSignals = BlockQuitSignals();
     g_options = options;
     ConfigureTrace({true, options.logFile});

@@ -13,6 +13,9 @@ namespace plat {
 namespace {
 
 constexpr WStringView kRegistryFile = u"\\registry.reg";
+// Where a file with lines that could not be read is kept, as it was, before the first save
+// rewrites it without them.
+constexpr WStringView kRegistryKeptAside = u"\\registry.reg.bad";
 
 struct RegistryState {
     std::mutex lock;
@@ -32,10 +35,14 @@ void Load(RegistryState& st) {
     st.loaded = true;
     st.dirty = false;
     st.loadedRoot = DeviceRoot();
+    RemoveStaleTempFiles(kRegistryFile);
     const auto text = ReadWholeFile(kRegistryFile);
     if (!text) return;
     const size_t skipped = detail::ParseRegFile(*text, st.tree);
-    if (skipped > 0) TraceF("registry.reg: %zu lines could not be read and were skipped", skipped);
+    if (skipped == 0) return;
+    const bool kept = CopyFile(kRegistryFile, kRegistryKeptAside, false);
+    TraceF("registry.reg: %zu lines could not be read and were skipped; %s", skipped,
+           kept ? "the file as it was is kept as registry.reg.bad" : "it could not be kept aside");
 }
 
 bool Save(RegistryState& st) {

@@ -29,6 +29,16 @@ constexpr uint32_t kComposeIntervalMs = 10;
 constexpr uint32_t kReadBackTimeoutMs = 2000;
 std::atomic<bool> g_bScreenStarted{false};
 
+// A change of the picture is told by a 64-bit hash of its pixels rather than by a second
+// screen-size copy to compare with.
+uint64_t HashPixels(const Surface& picture) {
+    const uint32_t* p = picture.Pixels();
+    const size_t n = size_t(picture.Width()) * size_t(picture.Height());
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+    return h;
+}
+
 bool IsScreenSize(int w, int h) {
     return (w == 800 && h == 480) || (w == 1024 && h == 600);
 }
@@ -62,7 +72,10 @@ private:
 
 struct HostScreen::Impl {
     ScreenOptions options;
-    Surface background, picture, scratch;
+    const Surface* background = nullptr;  // the drawn one of its size, shared, not copied
+    Surface picture;
+    uint64_t pictureHash = 0;  // of the last composed picture, to tell a change
+    uint64_t compositions = 0;
     ThreadId thread = 0;
     ScreenWindow window{*this};
     PointerRouter router;
@@ -76,15 +89,23 @@ struct HostScreen::Impl {
     std::mutex pointerMutex;
     std::deque<PointerEvent> pointerEvents;
     uint32_t startTick = 0, lastCompose = 0;
-    size_t firstBox = 0;  // message boxes raised before the screen started are not its own
-    bool composed = false, timedShotDone = false, started = false;
+    size_t firstBox = 0;           // message boxes raised before the screen started are not its own
+    uint64_t composedChanges = 0;  // the window system's change count at the last compose
+    bool composed = false, timedShotDone = false, started = false, facesShown = false;
+
+    // Something may look different since the last compose.
+    bool MayHaveChanged() const {
+        return !composed || facesShown || WindowSystem::Get().ScreenChanges() != composedChanges;
+    }
 
     bool Compose() {
-        ComposeWindows(scratch, background);
-        DrawMessageBoxes(scratch, firstBox);
-        const bool changed =
-            !composed || std::memcmp(scratch.Pixels(), picture.Pixels(), picture.ByteSize()) != 0;
-        std::swap(scratch, picture);
+        composedChanges = WindowSystem::Get().ScreenChanges();
+        facesShown = ComposeWindows(picture, *background);
+        DrawMessageBoxes(picture, firstBox);
+        ++compositions;
+        const uint64_t hash = HashPixels(picture);
+        const bool changed = !composed || hash != pictureHash;
+        pictureHash = hash;
         composed = true;
         lastCompose = GetTickCount();
         if (changed) {
@@ -119,7 +140,9 @@ struct HostScreen::Impl {
         const uint32_t now = GetTickCount();
         uint32_t wait = UINT32_MAX;
         const uint32_t since = TicksSince(now, lastCompose);
-        if (!composed || since >= kComposeIntervalMs)
+        if (!MayHaveChanged())
+            wait = UINT32_MAX;  // a change wakes the window thread (or happens on it)
+        else if (!composed || since >= kComposeIntervalMs)
             Compose();
         else
             wait = kComposeIntervalMs - since;
@@ -174,9 +197,8 @@ bool HostScreen::Start(const ScreenOptions& options) {
     s.options = options;
     s.thread = CurrentThreadId();
     s.firstBox = MessageBoxes().size();
-    s.background = BackgroundOf(options.width, options.height);
+    s.background = &BackgroundOf(options.width, options.height);
     s.picture.Create(options.width, options.height);
-    s.scratch.Create(options.width, options.height);
     if (!options.screenshotDir.empty() &&
         !s.folder.Open(options.screenshotDir, options.screenshotsPerSecond)) {
         TraceF("cannot use the screenshot folder %s", options.screenshotDir.c_str());
@@ -192,6 +214,7 @@ bool HostScreen::Start(const ScreenOptions& options) {
                      [&s](PointerAction a, int x, int y, int n) { s.QueuePointer(a, x, y, n); });
     s.startTick = GetTickCount();
     s.composed = s.timedShotDone = false;
+    s.compositions = 0;
     s.started = true;
     WindowSystem::Get().SetIdleHook(s.thread, [&s] { return s.Idle(); });
     return true;
@@ -221,6 +244,10 @@ const Surface& HostScreen::Picture() const {
 
 bool HostScreen::WriteScreenshot(const std::string& path) {
     return m_pImpl->started && m_pImpl->WriteShot(path);
+}
+
+uint64_t HostScreen::Compositions() const {
+    return m_pImpl->compositions;
 }
 
 uint32_t HostScreen::Idle() {

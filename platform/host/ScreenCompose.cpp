@@ -27,7 +27,8 @@ void CopyWindow(Surface& out, const WindowRec& rec) {
 
 }  // namespace
 
-void ComposeWindows(Surface& out, const Surface& background) {
+bool ComposeWindows(Surface& out, const Surface& background) {
+    bool faces = false;
     out.BitBlt(0, 0, out.Width(), out.Height(), background, 0, 0);
     // The other programs of the desktop (the head unit's players) lie under this one's windows.
     DrawDesktopWindows(out, OtherProcessesWindows(RuntimeDir()));
@@ -49,7 +50,9 @@ void ComposeWindows(Surface& out, const Surface& background) {
         // Controls are drawn without the table lock: text drawing may take a while, and the
         // dialog belongs to this thread, so nothing else changes it.
         if (faced) DrawDialogFace(out, rect, *faced);
+        faces = faces || faced;
     }
+    return faces;
 }
 
 }  // namespace plat::detail

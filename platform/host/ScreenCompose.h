@@ -16,8 +16,9 @@ namespace plat::detail {
 void DrawHeadUnitBackground(Surface& out);
 
 // `out` = `background`, then every visible window of the calling thread, bottom to top, at
-// its screen rectangle, clipped to `out`.
-void ComposeWindows(Surface& out, const Surface& background);
+// its screen rectangle, clipped to `out`. True when a dialog face with controls was drawn:
+// controls change without telling the window system, so such a screen is composed on time.
+bool ComposeWindows(Surface& out, const Surface& background);
 
 // Whether the dialog shows any control (it is then drawn by DrawDialogFace, not from its
 // surface).

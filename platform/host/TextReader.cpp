@@ -43,12 +43,21 @@ bool TextReader::Open(WStringView path) {
     return true;
 }
 
+void TextReader::OpenBytes(std::string bytes) {
+    Close();
+    m_pending = std::move(bytes);
+    m_bEnd = true;
+    m_bInMemory = true;
+    if (m_pending.compare(0, 3, "\xEF\xBB\xBF") == 0) m_nPos = 3;
+}
+
 void TextReader::Close() {
     m_file.Close();
     m_pending.clear();
     m_nPos = 0;
     m_chLowHalf = 0;
     m_bEnd = false;
+    m_bInMemory = false;
 }
 
 bool TextReader::Eof() const {
@@ -69,7 +78,7 @@ void TextReader::Fill(size_t count) {
 
 bool TextReader::ReadLine(WString& line, size_t maxChars) {
     line.clear();
-    if (!m_file.IsOpen() || maxChars < 2) return false;
+    if ((!m_file.IsOpen() && !m_bInMemory) || maxChars < 2) return false;
     const size_t limit = maxChars - 1;
     if (m_chLowHalf != 0) {
         line += m_chLowHalf;

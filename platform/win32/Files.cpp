@@ -187,4 +187,49 @@ std::optional<std::string> ReadWholeFile(WStringView path) {
     return ReadAll(*wide);
 }
 
+namespace {
+
+// The writer's process id in a temporary file's name after "<target>.tmp", or 0.
+DWORD TempWriter(const std::wstring& suffix) {
+    uint64_t pid = 0;
+    size_t i = 0;
+    for (; i < suffix.size() && i < 10 && suffix[i] >= L'0' && suffix[i] <= L'9'; ++i)
+        pid = pid * 10 + uint64_t(suffix[i] - L'0');
+    return i > 0 && i < suffix.size() && suffix[i] == L'-' && pid <= 0xFFFFFFFFu ? DWORD(pid) : 0;
+}
+
+bool ProcessRuns(DWORD pid) {
+    if (pid == ::GetCurrentProcessId()) return true;
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!process) return ::GetLastError() == ERROR_ACCESS_DENIED;
+    const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(process);
+    return running;
+}
+
+}  // namespace
+
+size_t RemoveStaleTempFiles(WStringView path) {
+    const auto wide = WidePath(path);
+    if (!wide) return 0;
+    const size_t slash = wide->find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : wide->substr(0, slash + 1);
+    const std::wstring prefix =
+        (slash == std::wstring::npos ? *wide : wide->substr(slash + 1)) + L".tmp";
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((folder + prefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    size_t removed = 0;
+    do {
+        const std::wstring name = found.cFileName;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name.size() <= prefix.size())
+            continue;
+        const DWORD writer = TempWriter(name.substr(prefix.size()));
+        if (writer == 0 || ProcessRuns(writer)) continue;
+        if (::DeleteFileW((folder + name).c_str())) ++removed;
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return removed;
+}
+
 }  // namespace plat

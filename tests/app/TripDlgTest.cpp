@@ -2,11 +2,13 @@
 // virtual clock with a temporary device root and no serial device.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/TripDlg.h"
+#include "mcu/FrameBuilders.h"
 #include "platform/Clock.h"
 #include "platform/Serial.h"
 #include "platform/Trace.h"
@@ -69,6 +71,35 @@ TEST_F(TripDlgTest, StartsAsPictureInPictureAtTheStoredPosition) {
     EXPECT_TRUE(IsTopMost(m_dlg->GetSafeHwnd()));
     EXPECT_EQ(m_dlg->m_cfg.m_nPipPos, 1);  // kept modulo 2
     EXPECT_EQ(GetWindowText(m_dlg->GetSafeHwnd()), u"TRIP");
+}
+
+TEST_F(TripDlgTest, StoredPositionsAtTheEndsOfTheRangeStillPlaceTheBox) {
+    for (const char* file : {"RESET=0\nPIP_POS_X=2147483647\nPIP_POS_Y=2147483647\n",
+                             "RESET=0\nPIP_POS_X=-2147483648\nPIP_POS_Y=-2147483648\n"}) {
+        SCOPED_TRACE(file);
+        WriteSettings(file);
+        Start();
+        const Rect placed = GetWindowRect(m_dlg->GetSafeHwnd());
+        EXPECT_EQ(placed.Width(), 350);
+        EXPECT_EQ(placed.Height(), 140);
+        m_dlg.reset();
+    }
+}
+
+// A file that exists but gives no setting is kept aside and starts no installation: the port
+// is opened at once, as after an installation, instead of the port check that installs.
+TEST_F(TripDlgTest, DamagedSettingsFileIsKeptAsideAndStartsNoInstallation) {
+    const std::string damaged = std::string("\x00\x7f\xff garbage\n", 12) + "CAR TYPE 5\n";
+    WriteSettings(damaged);
+    Start();
+    EXPECT_FALSE(IsTimerRunning(m_dlg->GetSafeHwnd(), trip::kTimerCheckPort));
+    EXPECT_EQ(m_dlg->m_cfg.m_nReset, 1);
+    EXPECT_EQ(m_root.ReadHostFile("Trip/Q9info.txt.bad"), damaged);
+    EXPECT_TRUE(
+        Traced("Q9info.txt holds no setting: kept as Q9info.txt.bad; defaults used, "
+               "no firmware installation"));
+    m_dlg.reset();
+    EXPECT_EQ(m_root.ReadHostFile("Trip/Q9info.txt.bad"), damaged);
 }
 
 TEST_F(TripDlgTest, NavigationModeOneStartsHidden) {
@@ -184,6 +215,78 @@ TEST_F(TripDlgTest, SerialWriteTestContinuesItsCounter) {
                 EXPECT_EQ(uint8_t(got[at]), uint8_t(press * 20 + k)) << "write " << n;
     }
     SetSerialOverride(3, "");
+}
+
+// The window thread's side of what the reader thread asks for: each request is made from a
+// thread of its own, through the reader's entry points, and its effect is looked for after
+// the window thread has run its messages.
+void FromReader(const std::function<void()>& request) {
+    std::thread reader(request);
+    reader.join();
+    PumpMessages();
+}
+
+std::string OnTheWire(const mcutest::Bytes& payload) {
+    return std::string(4, '\xCB') + std::string(payload.begin(), payload.end()) +
+           std::string(4, '\xBC');
+}
+
+const uint8_t* Data(const std::string& bytes) {
+    return reinterpret_cast<const uint8_t*>(bytes.data());
+}
+
+TEST_F(TripDlgTest, FirmwareCheckAskedByAFrameClearsItsPendingFlagWhenDone) {
+    WriteSettings("RESET=0\nCAR_TYPE=13\n");
+    Start();
+    KillTimer(m_dlg->GetSafeHwnd(), trip::kTimerCheckPort);
+    const auto frame = OnTheWire(mcutest::ScreenFrame({.version = 1}, 10, 2, 10, 2, {0x11, 1}));
+    std::thread reader([&] { m_dlg->m_link.OnSerialData(Data(frame), int(frame.size())); });
+    reader.join();
+    ASSERT_TRUE(m_dlg->m_vehicle.m_bFirmwareCheckPending);  // asked, not run yet
+    PumpMessages();
+    EXPECT_FALSE(m_dlg->m_vehicle.m_bFirmwareCheckPending);  // so the next frame may ask again
+}
+
+TEST_F(TripDlgTest, ShowAskedByTheReaderShowsTheBox) {
+    WriteSettings("RESET=0\nFORNAVI=1\nPIP_POS_X=40\nPIP_POS_Y=30\n");
+    Start();
+    ASSERT_FALSE(m_dlg->m_vis.m_bShown);
+    FromReader([&] { m_dlg->m_link.RequestShowPipQuiet(0); });
+    EXPECT_TRUE(m_dlg->m_vis.m_bShown);
+    EXPECT_TRUE(m_dlg->m_vis.m_bPip);
+    EXPECT_TRUE(IsWindowVisible(m_dlg->GetSafeHwnd()));
+    EXPECT_EQ(GetWindowRect(m_dlg->GetSafeHwnd()), (Rect{40, 30, 390, 170}));
+}
+
+TEST_F(TripDlgTest, FirstBytesWhileHiddenInNavigationModeOneStartTheStatusTimer) {
+    WriteSettings("RESET=0\nFORNAVI=1\n");
+    Start();
+    ASSERT_FALSE(IsTimerRunning(m_dlg->GetSafeHwnd(), trip::kTimerRouteStatus));
+    const uint8_t byte = 0x55;
+    FromReader([&] { m_dlg->m_link.OnSerialData(&byte, 1); });
+    EXPECT_TRUE(IsTimerRunning(m_dlg->GetSafeHwnd(), trip::kTimerRouteStatus));
+}
+
+// A top-level window standing for the head unit's applications: no process-manager window
+// exists here, so keys go to every top-level window.
+class KeyRecorder : public Window {
+public:
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+        if (message == kSeries0KeyMessage) keys.emplace_back(message, w);
+        return DefWindowProc(message, w, l);
+    }
+    static constexpr UINT kSeries0KeyMessage = 1528;
+};
+
+TEST_F(TripDlgTest, KeyAskedByTheReaderReachesTheHeadUnit) {
+    WriteSettings("RESET=0\n");
+    Start();
+    KeyRecorder headUnit;
+    ASSERT_TRUE(headUnit.Create({u"head unit", {0, 0, 10, 10}, false}));
+    FromReader([&] { m_dlg->m_link.RequestSendKey(140, 0); });
+    EXPECT_EQ(headUnit.keys, (std::vector<std::pair<UINT, WPARAM>>{{1528, 140}}));
+    headUnit.Destroy();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -156,7 +157,73 @@ TEST(ConfigLoad, FileContentsGiveTheseSettings) {
         EXPECT_EQ(headunit::LoadConfig(config, kPath), c.file.has_value());
         EXPECT_EQ(Snapshot(config), With(c.changes));
         EXPECT_EQ(device.HostExists(kHostPath), c.file.has_value());
+        if (c.file) {  // the same content from memory, as the fuzz target reads it
+            Config fromBytes;
+            headunit::LoadConfigBytes(fromBytes, *c.file);
+            EXPECT_EQ(Snapshot(fromBytes), With(c.changes));
+        }
     }
+}
+
+// Start-up tells a first installation (no file) from a damaged file (no setting in it).
+TEST(ConfigLoad, StartUpKeepsADamagedFileAsideAndTakesTheFirmwareAsInstalled) {
+    using headunit::ConfigFileState;
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        ConfigFileState state;
+        Values changes;
+    };
+    const Case cases[] = {
+        {"no file is a first installation", std::nullopt, ConfigFileState::kMissing, {}},
+        {"a file with one setting is read",
+         "junk\nPORT=4\n",
+         ConfigFileState::kLoaded,
+         {{"PORT", 4}}},
+        {"RESET=0 on its own is read", "RESET=0\n", ConfigFileState::kLoaded, {}},
+        {"an empty file is damaged", "", ConfigFileState::kDamaged, {{"RESET", 1}}},
+        {"unknown keys only", "port=4\nCAR_TYPE =5\n", ConfigFileState::kDamaged, {{"RESET", 1}}},
+        {"binary",
+         std::string("\x00\x01\xfe=\xff\n", 6),
+         ConfigFileState::kDamaged,
+         {{"RESET", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDeviceRoot device;
+        if (c.file) device.WriteHostFile(kHostPath, *c.file);
+        Config config;
+        EXPECT_EQ(headunit::LoadConfigAtStartUp(config, kPath), c.state);
+        EXPECT_EQ(Snapshot(config), With(c.changes));
+        const bool damaged = c.state == ConfigFileState::kDamaged;
+        EXPECT_EQ(device.HostExists("Trip/Q9info.txt.bad"), damaged);
+        if (damaged) {
+            EXPECT_EQ(device.ReadHostFile("Trip/Q9info.txt.bad"), *c.file);
+        }
+        if (c.file) {
+            EXPECT_EQ(device.ReadHostFile(kHostPath), *c.file);
+        }
+    }
+}
+
+TEST(ConfigLoad, StartUpRemovesWhatAnInterruptedSaveLeftBehind) {
+    testsupport::TempDeviceRoot device;
+    device.WriteHostFile(kHostPath, "PORT=4\n");
+    Config config;
+    config.m_nPort = 6;
+    plat::detail::SetAtomicWriteFault(plat::detail::AtomicWriteFault::CrashBeforeReplace);
+    EXPECT_FALSE(headunit::SaveConfig(config, kPath));
+    // The writer here still runs, so its temporary file counts as in use; rename it to the
+    // name a writer that has ended would have left.
+    std::string leftover;
+    for (const auto& entry : std::filesystem::directory_iterator(device.HostPath("Trip")))
+        if (entry.path().filename().string().rfind("Q9info.txt.tmp", 0) == 0)
+            leftover = entry.path().string();
+    ASSERT_FALSE(leftover.empty());
+    std::filesystem::rename(leftover, device.HostPath("Trip/Q9info.txt.tmp999999999-0"));
+    EXPECT_EQ(headunit::LoadConfigAtStartUp(config, kPath), headunit::ConfigFileState::kLoaded);
+    EXPECT_FALSE(device.HostExists("Trip/Q9info.txt.tmp999999999-0"));
+    EXPECT_EQ(config.m_nPort, 4);
 }
 
 TEST(ConfigLoad, PathIsBesideTheExecutable) {

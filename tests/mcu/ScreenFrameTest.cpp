@@ -76,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenFrameTest, ::testing::Values(
     ScreenCase{"RightBeyondColumn319IsIgnored", {}, Frame({10, 2, 320, 2}, Runs({{0x11, 311}})), {}, false},
     ScreenCase{"BottomBeyondPage14IsIgnored", {}, Frame({10, 14, 10, 15}, Runs({{0x11, 1}, {0x11, 1}})), {}, false},
     ScreenCase{"FarOutRectangleIsIgnored", {}, Frame({65000, 2, 65535, 2}, Runs({{0x11, 255}})), {}, false},
+    ScreenCase{"WidestRectangleIsIgnored", {}, Frame({0, 0, 65535, 65535}, Runs({{0x11, 255}})), {}, false},
     ScreenCase{"LeftAfterRightIsIgnored", {}, Frame({12, 2, 10, 3}, Runs({{0x11, 3}, {0x11, 3}})), {}, false},
     ScreenCase{"NoRunsAreIgnored", {}, Frame(kSmall, {}), {}, false},
     ScreenCase{"ShownFullScreenRepaintsTheMirrorArea", {.shown = true}, SmallFrame(0x11), {"SendCommand 5 6", "Invalidate status"}, true},
@@ -159,7 +160,8 @@ TEST_F(ScreenFrameStateTest, MediaScreenPopsUpFromThePictureShownBefore) {
     SetShown(1939, 0xFF);
     Dispatch(SmallFrame(0x11));
     EXPECT_TRUE(state.m_bMediaScreen);
-    EXPECT_EQ(host.Take(), Calls({"SendCommand 5 6", "ShowPipQuiet 0"}));
+    // The box it asks for counts as shown for the rest of the frame, so the change repaints.
+    EXPECT_EQ(host.Take(), Calls({"SendCommand 5 6", "ShowPipQuiet 0", "Invalidate whole"}));
 
     host.state.m_bShown = true;
     Dispatch(SmallFrame(0x22));
@@ -171,6 +173,23 @@ TEST_F(ScreenFrameStateTest, MediaScreenPopsUpFromThePictureShownBefore) {
     EXPECT_TRUE(state.m_bMediaScreen);
     Dispatch(SmallFrame(0x33));
     EXPECT_FALSE(state.m_bMediaScreen);
+}
+
+// One frame with both the media screen and the pop-up of car type 5, while hidden: one show,
+// and the frame counts the window as shown by it, so the pop-up is not marked as its own.
+TEST_F(ScreenFrameStateTest, MediaScreenAndPopupInOneFrameAskForOneShow) {
+    host.state.m_nCarType = 5;
+    for (int at : {1011, 1012, 1939}) SetShown(at, 0xFF);  // media screen
+    for (int at : {737, 738}) SetShown(at, 0xF8);          // pop-up
+    Dispatch(SmallFrame(0x11));
+    EXPECT_EQ(host.Take(), Calls({"SendCommand 5 6", "ShowPipQuiet 1", "Invalidate whole"}));
+    EXPECT_FALSE(state.m_bPatternPopup);
+
+    // Without the picture-in-picture box the show does nothing: the window stays hidden.
+    host.state.m_bPipAllowed = false;
+    Dispatch(SmallFrame(0x22));
+    EXPECT_EQ(host.Take(), Calls({"SendCommand 5 6", "ShowPipQuiet 1", "ShowPipQuiet 1"}));
+    EXPECT_TRUE(state.m_bPatternPopup);
 }
 
 TEST_F(ScreenFrameStateTest, PopupDetectorPopsUpOnceUntilThePictureGoes) {

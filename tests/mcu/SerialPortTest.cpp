@@ -18,6 +18,7 @@
 
 #include "mcu/SerialPort.h"
 #include "platform/Clock.h"
+#include "platform/Trace.h"
 #include "support/ChildProcess.h"
 #include "support/PtyPair.h"
 #include "support/TempDeviceRoot.h"
@@ -394,6 +395,59 @@ TEST_F(SerialPortTest, StopWaitsForTheReaderItself) {
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(sinkWasInsideAtReturn);
     EXPECT_FALSE(m_port.IsRunning());
+}
+
+// A device that vanishes under the reader (the simulated MCU killed, an adapter unplugged) is
+// traced once and opened again by its name once it is back; the bytes then flow as before.
+TEST_F(SerialPortTest, VanishedDeviceIsReopenedWhenItIsBack) {
+    std::mutex traceLock;
+    std::vector<std::string> traces;
+    plat::SetTraceSink([&](std::string_view line) {
+        std::lock_guard lock(traceLock);
+        traces.emplace_back(line);
+    });
+    auto count = [&](std::string_view prefix) {
+        std::lock_guard lock(traceLock);
+        return std::count_if(traces.begin(), traces.end(),
+                             [&](const std::string& t) { return t.rfind(prefix, 0) == 0; });
+    };
+    ASSERT_TRUE(m_port.Start(kPort, kBaud));
+    ASSERT_TRUE(m_pty.Write("a"));
+    ASSERT_TRUE(m_sink.WaitForBytes(1, 5s));
+
+    m_pty.Hangup();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return m_port.IsLost(); }, 5s));
+    EXPECT_TRUE(m_port.IsOpen());
+    EXPECT_TRUE(m_port.IsRunning());
+    uint8_t command[4] = {0xCA, 5, 6, 0xCF};
+    EXPECT_EQ(m_port.Write(command, 4), 0);
+
+    PtyPair back;
+    ASSERT_TRUE(back.Ok());
+    plat::SetSerialOverride(kPort, back.SlavePath());
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !m_port.IsLost(); }, 5s));
+    ASSERT_TRUE(back.Write("b"));
+    ASSERT_TRUE(m_sink.WaitForBytes(2, 5s));
+    EXPECT_EQ(m_sink.Bytes(), "ab");
+    EXPECT_EQ(m_port.Write(command, 4), 4);
+    EXPECT_EQ(back.Read(4, 5s), std::string("\xCA\x05\x06\xCF"));
+    EXPECT_EQ(count("serial port lost"), 1);
+    EXPECT_EQ(count("serial port reopened"), 1);
+    m_port.Close();
+    ASSERT_TRUE(ReaderEnds());
+    plat::SetTraceSink(nullptr);
+}
+
+// Closing while the device is lost ends the reader's waiting at once.
+TEST_F(SerialPortTest, CloseEndsTheWaitForALostDevice) {
+    ASSERT_TRUE(m_port.Start(kPort, kBaud));
+    m_pty.Hangup();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return m_port.IsLost(); }, 5s));
+    const auto start = SteadyClock::now();
+    m_port.Close();
+    ASSERT_TRUE(ReaderEnds());
+    EXPECT_LT(Since(start), 500ms);
+    EXPECT_FALSE(m_port.IsLost());
 }
 
 }  // namespace

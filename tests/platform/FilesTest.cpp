@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -215,6 +218,33 @@ TEST(AtomicWrite, PowerCutBeforeReplaceLeavesTheOldFileReadable) {
     // The next start writes over it as usual, whatever the cut left beside it.
     EXPECT_TRUE(plat::WriteFileAtomic(u"\\Trip\\Q9info.txt", "CAR_TYPE=7\n"));
     EXPECT_EQ(plat::ReadWholeFile(u"\\Trip\\Q9info.txt"), "CAR_TYPE=7\n");
+}
+
+// The id of a process that has ended and been reaped.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(AtomicWrite, StartUpRemovesTheTemporariesOfEndedWritersOnly) {
+    TempDeviceRoot device;
+    const std::string dead = std::to_string(EndedProcess());
+    const std::string self = std::to_string(::getpid());
+    device.WriteHostFile("Trip/Q9info.txt", "CAR_TYPE=13\n");
+    for (const std::string& name :
+         std::vector<std::string>{"Q9info.txt.tmp" + dead + "-0", "Q9info.txt.tmp" + dead + "-17",
+                                  "Q9info.txt.tmp" + self + "-3", "Q9info.txt.tmpnotes",
+                                  "Q9info.txt.tmp-1", "registry.reg.tmp" + dead + "-0"})
+        device.WriteHostFile("Trip/" + name, "half");
+    EXPECT_EQ(plat::RemoveStaleTempFiles(u"\\Trip\\Q9info.txt"), 2u);
+    std::vector<std::string> kept = {"Q9info.txt", "Q9info.txt.tmp" + self + "-3",
+                                     "Q9info.txt.tmp-1", "Q9info.txt.tmpnotes",
+                                     "registry.reg.tmp" + dead + "-0"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(FolderEntries(device.HostPath("Trip")), kept);
+    EXPECT_EQ(plat::RemoveStaleTempFiles(u"\\Missing\\Q9info.txt"), 0u);
 }
 
 TEST(ByteFile, KeepsBytesAsTheyAreAndRefusesFolders) {

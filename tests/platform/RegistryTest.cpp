@@ -216,6 +216,27 @@ TEST(Registry, FlushReportsAFileThatCouldNotBeWritten) {
     EXPECT_EQ(OpenKey(kClientKey).GetDword(u"InitialIndex"), 9u);
 }
 
+TEST(Registry, AFileWithUnreadableLinesIsKeptAsideBeforeItIsRewritten) {
+    TempDeviceRoot device;
+    const std::string damaged =
+        "Windows Registry Editor Version 5.00\n"
+        "[HKEY_LOCAL_MACHINE\\PLATFORM\\OS]\n"
+        "\"MODELNAME\"=\"SI100\"\n"
+        "\"Broken\"=dword:zz\x01\n";
+    device.WriteHostFile("registry.reg", damaged);
+    plat::ReloadRegistry();
+    EXPECT_EQ(OpenKey(u"PLATFORM\\OS").GetString(u"MODELNAME"), u"SI100");
+    RegistryKey key;
+    ASSERT_TRUE(key.Create(RegRoot::LocalMachine, kClientKey));
+    key.SetDword(u"InitialIndex", 3);
+    EXPECT_EQ(device.ReadHostFile("registry.reg.bad"), damaged);
+    EXPECT_EQ(device.ReadHostFile("registry.reg").find("Broken"), std::string::npos);
+    // A clean file is not copied.
+    std::filesystem::remove(device.HostPath("registry.reg.bad"));
+    plat::ReloadRegistry();
+    EXPECT_FALSE(device.HostExists("registry.reg.bad"));
+}
+
 TEST(Registry, ReadsTheFileOfTheCurrentDeviceRoot) {
     TempDeviceRoot first;
     first.WriteHostFile("registry.reg",

@@ -340,6 +340,33 @@ TEST_F(ScreenShotTimingTest, SeriesIsBoundedAndKeepsTheLastChange) {
     EXPECT_EQ(FilesIn(dir), 3u);
 }
 
+// The idle work composes only after something that can change the picture (a paint, a move, a
+// window shown or hidden), and then without waiting out the composing period again.
+TEST_F(ScreenShotTimingTest, IdleComposesAfterAChangeOnly) {
+    ASSERT_TRUE(screen.Start({}));
+    PaintedWindow a;
+    a.Open({0, 0, 100, 100}, kRed);
+    PumpMessages();
+    screen.Idle();
+    EXPECT_EQ(screen.Picture().PixelAt(5, 5) & 0xFFFFFF, PixelFromColor(kRed));
+    const uint64_t composed = screen.Compositions();
+    clock.Advance(1000);
+    EXPECT_EQ(screen.Idle(), UINT32_MAX);  // nothing to do, no wish to run again
+    EXPECT_EQ(screen.Compositions(), composed) << "composed again without a change";
+
+    a.Repaint(kBlue);
+    screen.Idle();
+    EXPECT_EQ(screen.Picture().PixelAt(5, 5) & 0xFFFFFF, PixelFromColor(kBlue));
+    clock.Advance(10);
+    SetWindowPos(a.GetSafeHwnd(), Hwnd{}, 200, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    screen.Idle();
+    EXPECT_EQ(screen.Picture().PixelAt(205, 5) & 0xFFFFFF, PixelFromColor(kBlue));
+    clock.Advance(10);
+    ShowWindow(a.GetSafeHwnd(), SW_HIDE);
+    screen.Idle();
+    EXPECT_NE(screen.Picture().PixelAt(205, 5) & 0xFFFFFF, PixelFromColor(kBlue));
+}
+
 TEST_F(ScreenShotTimingTest, TimedScreenshotIsWrittenOnceWhenDue) {
     ScreenOptions o;
     o.screenshotFile = folder + "/after.png";

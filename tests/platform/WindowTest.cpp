@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -200,6 +201,28 @@ TEST_F(WindowTest, TopMostBandStaysAboveOtherWindows) {
     ASSERT_EQ(z.size(), 2u);
     EXPECT_EQ(z.back(), win.GetSafeHwnd());
     other.Destroy();
+}
+
+TEST_F(WindowTest, PlacementAtAnyStoredValueStaysAnOrderedRectangle) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int x, y, cx, cy;
+    };
+    for (const Case c : {Case{kMax, kMax, 350, 140}, Case{kMin, kMin, 350, 140},
+                         Case{kMax - 100, 0, kMax, kMax}, Case{0, 0, -5, kMin}}) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.cx << "x" << c.cy);
+        ASSERT_TRUE(
+            SetWindowPos(win.GetSafeHwnd(), kHwndTopMost, c.x, c.y, c.cx, c.cy, SWP_SHOWWINDOW));
+        const Rect placed = GetWindowRect(win.GetSafeHwnd());
+        EXPECT_LE(placed.left, placed.right);
+        EXPECT_LE(placed.top, placed.bottom);
+        EXPECT_EQ(placed.left > 0, c.x > 0);
+        if (c.cx == 350) {
+            EXPECT_EQ(placed.Width(), 350);
+        }
+        ASSERT_TRUE(MoveWindow(win.GetSafeHwnd(), c.x, c.y, c.cx, c.cy, true));
+        EXPECT_LE(GetWindowRect(win.GetSafeHwnd()).left, GetWindowRect(win.GetSafeHwnd()).right);
+    }
 }
 
 // An owned window (a dialog of the window) stays above its owner whenever the owner comes

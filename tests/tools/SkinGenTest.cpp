@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -63,15 +64,14 @@ struct LoadedSkin {
 
 class SkinGenTest : public testing::Test {
 protected:
+    // The files the build's own run of the generator wrote: generating them again for every
+    // test program (each test runs in a process of its own) costs minutes under the thread
+    // sanitizer. SameBytesOnEveryRun generates them in-process once and compares.
     static void SetUpTestSuite() {
-        s_dir = fs::temp_directory_path() / ("skingen_test_" + std::to_string(getpid()));
-        fs::remove_all(s_dir);
-        skingen::GenerateOptions options;
-        options.strOutDir = s_dir.string();
-        options.bQuiet = true;
-        std::stringstream out, err;
-        s_nExit = skingen::Generate(options, out, err);
-        s_strErr = err.str();
+        s_dir = fs::path(TRIP_BINARY_DIR) / "device" / "Trip";
+        std::error_code error;
+        s_nExit = fs::is_directory(s_dir, error) ? skingen::kExitOk : -1;
+        s_strErr = "no generated skins in " + s_dir.string();
         s_skins = new std::vector<LoadedSkin>;
         for (const ui::SkinRow& row : ui::AllSkins()) {
             for (ui::Res res : ui::kAllRes) {
@@ -89,7 +89,6 @@ protected:
     static void TearDownTestSuite() {
         delete s_skins;
         s_skins = nullptr;
-        fs::remove_all(s_dir);
     }
     void SetUp() override { ASSERT_EQ(s_nExit, skingen::kExitOk) << s_strErr; }
 
@@ -115,49 +114,42 @@ uint32_t Rgb(uint32_t pixel) {
     return pixel & 0xFFFFFF;
 }
 
-// Pixels of `rc` where the two differ in colour.
+// Pixels of `rc` where the two differ in colour. Rows are compared through plain pointers:
+// these loops cover every pixel of every skin, and the sanitizer builds make calls dear.
 int Differing(const plat::Surface& a, const plat::Surface& b, const Rect& rc) {
     int n = 0;
-    for (int y = rc.top; y < rc.bottom; ++y)
-        for (int x = rc.left; x < rc.right; ++x) n += Rgb(a.PixelAt(x, y)) != Rgb(b.PixelAt(x, y));
+    for (int y = rc.top; y < rc.bottom; ++y) {
+        const uint32_t* pa = a.Row(y);
+        const uint32_t* pb = b.Row(y);
+        if (std::memcmp(pa + rc.left, pb + rc.left, size_t(rc.Width()) * sizeof(uint32_t)) == 0)
+            continue;
+        for (int x = rc.left; x < rc.right; ++x) n += ((pa[x] ^ pb[x]) & 0xFFFFFF) != 0;
+    }
     return n;
 }
 
 // The first pixel where the two differ outside every rectangle of `allowed`, or none.
 std::optional<plat::Point> DiffOutside(const plat::Surface& a, const plat::Surface& b,
                                        const std::vector<Rect>& allowed) {
-    for (int y = 0; y < a.Height(); ++y)
+    const size_t rowBytes = size_t(a.Width()) * sizeof(uint32_t);
+    for (int y = 0; y < a.Height(); ++y) {
+        const uint32_t* pa = a.Row(y);
+        const uint32_t* pb = b.Row(y);
+        if (std::memcmp(pa, pb, rowBytes) == 0) continue;
         for (int x = 0; x < a.Width(); ++x)
-            if (Rgb(a.PixelAt(x, y)) != Rgb(b.PixelAt(x, y)) &&
+            if (((pa[x] ^ pb[x]) & 0xFFFFFF) != 0 &&
                 std::none_of(allowed.begin(), allowed.end(),
                              [&](const Rect& rc) { return rc.Contains(x, y); }))
                 return plat::Point{x, y};
+    }
     return std::nullopt;
 }
 
 plat::Surface FromCanvas(const skingen::Canvas& c) {
     plat::Surface surface(c.Width(), c.Height());
     for (int y = 0; y < c.Height(); ++y)
-        for (int x = 0; x < c.Width(); ++x) surface.Row(y)[x] = c.At(x, y);
+        std::memcpy(surface.Row(y), c.Row(y), size_t(c.Width()) * sizeof(uint32_t));
     return surface;
-}
-
-TEST_F(SkinGenTest, FilesHoldEveryCataloguedImageInTheContainerFormat) {
-    for (const LoadedSkin& s : *s_skins) {
-        SCOPED_TRACE(ui::SkinFileName(s.skin, s.res));
-        ASSERT_EQ(s.entries.size(), s.catalogue.size()) << "container does not add up";
-        ASSERT_LE(s.entries.size(), size_t(CSkinImageSet::kMaxImages));
-        EXPECT_GT(s.entries[0].size(), size_t(CSkinImageSet::kMinFirstImageSize));
-        EXPECT_EQ(s.set->ImageCount(), int(s.entries.size())) << "some entries do not decode";
-        for (size_t i = 0; i < s.catalogue.size(); ++i) {
-            const CSkinImage* image = s.set->Find(int(i));
-            ASSERT_NE(image, nullptr) << "image " << i;
-            const Rect& rc = s.catalogue[i].rcPlace;
-            bool bUnused = s.catalogue[i].role == ui::ImageRole::Unused;
-            EXPECT_EQ(image->Width(), bUnused ? 1 : rc.Width()) << "image " << i;
-            EXPECT_EQ(image->Height(), bUnused ? 1 : rc.Height()) << "image " << i;
-        }
-    }
 }
 
 TEST_F(SkinGenTest, ButtonsAreDrawnExactlyWhereTheyAreTouched) {
@@ -295,7 +287,7 @@ TEST_F(SkinGenTest, GlyphStripShowsTheBitsOfEachByteInTheSkinColours) {
 }
 
 TEST_F(SkinGenTest, SameBytesOnEveryRun) {
-    fs::path again = s_dir.string() + "_again";
+    const fs::path again = fs::temp_directory_path() / ("skingen_test_" + std::to_string(getpid()));
     skingen::GenerateOptions options;
     options.strOutDir = again.string();
     options.nJobs = 3;

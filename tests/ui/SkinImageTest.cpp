@@ -121,7 +121,15 @@ TEST(SkinImageSet, LoadsTheContainer) {
         EXPECT_EQ(images.Load(u"skin_800.bin"), c.loaded);
         EXPECT_EQ(images.Path(), u"\\Trip\\skin_800.bin");
         EXPECT_EQ(images.ImageCount(), c.count);
+        // The same content from memory (the fuzz target's way in) reads the same.
+        CSkinImageSet fromBytes;
+        const std::string bytes = c.file.value_or("");
+        EXPECT_EQ(fromBytes.LoadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                  c.loaded);
+        EXPECT_EQ(fromBytes.ImageCount(), c.count);
         for (const auto& [position, width] : c.map) {
+            const CSkinImage* inMemory = fromBytes.Find(position);
+            EXPECT_EQ(inMemory ? inMemory->Width() : kNone, width) << "from memory " << position;
             const CSkinImage* image = images.Find(position);
             if (width == kNone) {
                 EXPECT_EQ(image, nullptr) << "position " << position;

@@ -10,6 +10,7 @@
 #include "SkinRender.h"
 #include "Text.h"
 #include "platform/Text.h"
+#include "ui/ButtonPainting.h"
 #include "ui/SkinImageMap.h"
 #include "ui/SkinSetup.h"
 
@@ -63,7 +64,29 @@ TEST_F(SkinSetupTest, ComposesTheSkinsImages) {
         ASSERT_EQ(skin.m_base.Height(), screen.Height());
 
         const ui::OverlayPair overlay = layout.overlay;
-        const int nBand = overlay.nBase >= 0 ? images.Find(overlay.nBase)->Height() : 0;
+        // The pictures only composed into surfaces are released once composed.
+        EXPECT_FALSE(images.Find(layout.nBaseImage)->IsLoaded());
+        EXPECT_FALSE(images.Find(layout.nAlternateImage)->IsLoaded());
+        CSkinImageSet file;
+        file.Load(plat::FromUtf8(ui::SkinFileName(c.skin, c.res)));
+        const int nBand = overlay.nBase >= 0 ? file.Find(overlay.nBase)->Height() : 0;
+        // What painting draws later stays: the auto-hide looks of every timer type (also
+        // one outside 0..3, as a stored value may be) and the buttons' own images.
+        std::vector<int> later;
+        for (int t : {0, 1, 2, 3, 7})
+            for (bool pressed : {false, true}) {
+                later.push_back(ui::AutoHideImageIndex(c.skin, {t, false, pressed}));
+                later.push_back(ui::PipButtonImageIndex(c.skin, {t, false, pressed}));
+            }
+        for (int id : ui::ImageButtonIds(c.skin))
+            for (bool pressed : {false, true})
+                later.push_back(ui::ButtonImage(c.skin, id, pressed));
+        for (int position : later) {
+            const CSkinImage* inFile = file.Find(position);
+            if (inFile && inFile->IsLoaded()) {
+                EXPECT_TRUE(images.Find(position)->IsLoaded()) << "image " << position;
+            }
+        }
         const Rect left{0, nBand, screen.right, screen.bottom};
         const Rect right{screen.right / 2, 0, screen.right, nBand};
         EXPECT_EQ(CountNot(skin.m_base, left, FlatColor(layout.nBaseImage)), 0);

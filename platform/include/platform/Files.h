@@ -62,6 +62,10 @@ bool CreateDirectory(WStringView path);
 // exist. An existing file keeps its permissions.
 bool WriteFileAtomic(WStringView path, std::string_view bytes);
 std::optional<std::string> ReadWholeFile(WStringView path);  // nothing for a folder
+// Removes the temporary files that writes of `path` (WriteFileAtomic, CopyFile) left beside it
+// when their process died before putting them in place; those of a process that still runs
+// are left alone. Returns how many were removed. Called at start-up, before the first write.
+size_t RemoveStaleTempFiles(WStringView path);
 
 // A file opened in byte mode: no translation of line ends.
 class File {
@@ -95,6 +99,8 @@ private:
 class TextReader {
 public:
     bool Open(WStringView path);
+    // Reads `bytes` as though they were a file's content, with no file behind them.
+    void OpenBytes(std::string bytes);
     void Close();
     // Reads at most maxChars - 1 UTF-16 characters, stopping after a line feed, which is
     // kept; the rest of a longer line comes with the next call. A surrogate pair is not split
@@ -114,6 +120,7 @@ private:
     size_t m_nPos = 0;
     char16_t m_chLowHalf = 0;  // second half of a pair split by a 1-character read
     bool m_bEnd = false;       // the file has no more bytes (or failed)
+    bool m_bInMemory = false;  // opened on bytes, with no file behind them
 };
 
 }  // namespace plat

@@ -74,6 +74,8 @@ public:
     // picture goes to the live window and the screenshot folder.
     bool Compose();
     const Surface& Picture() const;
+    // For tests and benchmarks: how many times the picture was composed since Start.
+    uint64_t Compositions() const;
     // Composes and writes the picture as PNG (written beside and renamed into place).
     bool WriteScreenshot(const std::string& path);
     // What the message loop runs when it has nothing to dispatch: composes (at most every

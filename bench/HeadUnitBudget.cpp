@@ -1,0 +1,456 @@
+// What the head unit pays for the trip window, measured against the running program with the
+// largest skin at 1024 by 600 while a stand-in MCU streams screen frames at the full wire rate
+// (11,520 bytes a second). Each figure is printed beside a baseline measured in the same run:
+//   start-up   start of the process to its first painted frame, against the decode of the
+//              skin's image 0 alone
+//   memory     private dirty pages after start-up and after the streaming, against the size
+//              of the two screen surfaces
+//   CPU        the program's CPU time per second of wire traffic, against the bench's own
+//              CPU time for writing the same bytes
+//   latency    a screen frame's last byte on the line to its pixels on the screen, median and
+//              99th percentile, against the frame's own wire time (window run in-process here,
+//              composing the screen as the program's message loop does)
+// The first three run the program itself (build/<preset>/app/trip) as a child process.
+//   HeadUnitBudget [--stream-seconds S] [--latency-frames N]
+// Exit status 0, 1 when a run failed, 2 on bad options.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/TripDlg.h"
+#include "platform/Files.h"
+#include "platform/Imaging.h"
+#include "platform/Screen.h"
+#include "platform/Serial.h"
+#include "platform/Trace.h"
+#include "platform/Window.h"
+#include "ui/SkinTables.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<uint8_t>;
+
+constexpr double kWireBytesPerSecond = 11520.0;  // 115,200 baud, 10 bits a byte
+constexpr int kPort = 7;
+constexpr int kScreenWidth = 1024, kScreenHeight = 600;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// --- the stand-in MCU: frames written from the protocol --------------------------------------
+
+// A screen frame for page `page`, all 320 columns, values alternating so every byte changes
+// from frame to frame and each run is one byte long (the costliest frame per display byte).
+Bytes ScreenFrameOnWire(int page, int phase) {
+    // clang-format off
+    Bytes payload = {0, 0,                     // length, set below
+                     10, 0, 0, 0, 0, 0, 0, 0,  // version 10, no car type, flag 0, not idle
+                     0, 0, 0, uint8_t(page),   // left column 0, top page
+                     1, 63, 0, uint8_t(page)}; // right column 319, bottom page
+    // clang-format on
+    for (int c = 0; c < 320; ++c) {
+        payload.push_back(((c + phase) & 1) ? 0xFF : 0x00);
+        payload.push_back(1);
+    }
+    payload[0] = uint8_t(payload.size() >> 8);
+    payload[1] = uint8_t(payload.size());
+    Bytes wire;
+    wire.reserve(payload.size() + 8);
+    for (int i = 0; i < 4; ++i) wire.push_back(0xCB);
+    for (uint8_t b : payload) wire.push_back(b);
+    for (int i = 0; i < 4; ++i) wire.push_back(0xBC);
+    return wire;
+}
+
+// A pty whose other end is the program's serial port; what the program writes is drained.
+class Line {
+public:
+    bool Open() {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) return false;
+        m_slave = ::ptsname(m_master);
+        m_drain = std::thread([this] {
+            uint8_t buffer[256];
+            while (!m_bStop) {
+                if (::read(m_master, buffer, sizeof buffer) <= 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        return true;
+    }
+    ~Line() {
+        m_bStop = true;
+        if (m_master >= 0) ::close(m_master);
+        if (m_drain.joinable()) m_drain.join();
+    }
+    const std::string& SlavePath() const { return m_slave; }
+    bool Write(const uint8_t* data, size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(m_master, data, size);
+            if (n <= 0) return false;
+            data += n;
+            size -= size_t(n);
+        }
+        return true;
+    }
+
+private:
+    int m_master = -1;
+    std::string m_slave;
+    std::thread m_drain;
+    std::atomic<bool> m_bStop{false};
+};
+
+// Streams frames at the wire rate, in pieces of about a millisecond's bytes, for `seconds`;
+// `onFrameEnd` is called right after each frame's last byte went out.
+template <class OnFrameEnd>
+bool Stream(Line& line, double seconds, OnFrameEnd onFrameEnd) {
+    const auto start = Clock::now();
+    double sent = 0;
+    for (int k = 0;; ++k) {
+        const Bytes frame = ScreenFrameOnWire(5 + k % 5, k / 5);
+        for (size_t at = 0; at < frame.size();) {
+            const double due = sent / kWireBytesPerSecond;
+            const double now = std::chrono::duration<double>(Clock::now() - start).count();
+            if (now >= seconds) return true;
+            if (now < due) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
+                continue;
+            }
+            const size_t piece = std::min<size_t>(12, frame.size() - at);
+            if (!line.Write(frame.data() + at, piece)) return false;
+            at += piece;
+            sent += double(piece);
+        }
+        onFrameEnd(k, Clock::now(), frame.size());
+    }
+}
+
+// --- the device root ---------------------------------------------------------------------------
+
+struct Setup {
+    std::string root;
+    int carType = 13;
+    std::string skinFile;
+};
+
+// A fresh device root with the build's skins and settings for the car whose 1024-pixel skin
+// file is the largest.
+bool MakeDeviceRoot(Setup& setup) {
+    std::string root = (fs::temp_directory_path() / "trip-budget-XXXXXX").string();
+    if (!mkdtemp(root.data())) return false;
+    setup.root = root;
+    const fs::path built = fs::path(TRIP_BINARY_DIR) / "device" / "Trip";
+    std::error_code error;
+    fs::create_directories(root + "/Trip");
+    for (const auto& entry : fs::directory_iterator(built, error))
+        if (entry.path().extension() == ".bin")
+            fs::copy_file(entry.path(), root + "/Trip/" + entry.path().filename().string(), error);
+    uintmax_t largest = 0;
+    for (int car = 0; car <= 70; ++car) {
+        const ui::SkinChoice choice = ui::ChooseSkin(car, 0, 1);
+        const std::string name = ui::SkinFileName(choice.skin, choice.res);
+        const uintmax_t size = fs::file_size(built / name, error);
+        if (!error && size > largest) largest = size, setup.carType = car, setup.skinFile = name;
+    }
+    if (largest == 0) return false;
+    std::ofstream(root + "/Trip/Q9info.txt") << "CAR_TYPE=" << setup.carType << "\nPORT=" << kPort
+                                             << "\nRESET=1\nRES_TYPE=1\nTIMER_TYPE=0\n";
+    return true;
+}
+
+// The decode of the skin's image 0 alone: best of five.
+double DecodeImage0Ms(const Setup& setup) {
+    std::ifstream in(setup.root + "/Trip/" + setup.skinFile, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 6) return -1;
+    auto le = [&](size_t at, int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i) v |= uint32_t(uint8_t(bytes[at + size_t(i)])) << (8 * i);
+        return v;
+    };
+    const uint32_t size = le(2, 4);
+    if (6 + uint64_t(size) > bytes.size()) return -1;
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        plat::DecodedImage image;
+        const auto start = Clock::now();
+        plat::DecodeImage(bytes.data() + 6, size, image);
+        best = std::min(best, Ms(Clock::now() - start));
+    }
+    return best;
+}
+
+// --- the program as a child process --------------------------------------------------------
+
+long PrivateDirtyKb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string key;
+    long total = 0, value = 0;
+    std::string unit;
+    while (in >> key) {
+        if (key == "Private_Dirty:" && in >> value >> unit) total += value;
+    }
+    return total;
+}
+
+// CPU time of every thread of the process, in ms.
+double CpuMs(pid_t pid) {
+    double ns = 0;
+    std::error_code error;
+    for (const auto& task :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        double onCpu = 0;
+        if (in >> onCpu) ns += onCpu;
+    }
+    return ns / 1e6;
+}
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Waits for a line starting with `line`; `firstLine` is when the file first held any line.
+bool WaitForLine(const std::string& file, const std::string& line, std::chrono::seconds bound,
+                 Clock::time_point& firstLine) {
+    const auto end = Clock::now() + bound;
+    bool any = false;
+    while (Clock::now() < end) {
+        std::ifstream in(file);
+        std::string text;
+        while (std::getline(in, text)) {
+            if (!any) any = true, firstLine = Clock::now();
+            if (text.rfind(line, 0) == 0) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+}
+
+struct ChildFigures {
+    double firstPaintMs = -1;
+    double afterWaitMs = -1;  // from the first trace line (after the start-up wait)
+    long memoryStartKb = 0, memoryStreamKb = 0;
+    double cpuMs = 0, benchCpuMs = 0, wireSeconds = 0;
+};
+
+bool RunChild(const Setup& setup, double streamSeconds, ChildFigures& out) {
+    Line line;
+    if (!line.Open()) return false;
+    const std::string program = std::string(TRIP_BINARY_DIR) + "/app/trip";
+    const std::string log = setup.root + "/trace.log";
+    std::vector<std::string> args = {program,
+                                     "--device-root",
+                                     setup.root,
+                                     "--runtime-dir",
+                                     setup.root + "/run",
+                                     "--port-map",
+                                     std::to_string(kPort) + "=" + line.SlavePath(),
+                                     "--headless",
+                                     "--screen-size",
+                                     "1024x600",
+                                     "--log",
+                                     log};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);  // traces: the log
+    const auto start = Clock::now();
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    Clock::time_point firstLine = start;
+    bool ok = WaitForLine(log, "first paint", std::chrono::seconds(30), firstLine);
+    out.firstPaintMs = Ms(Clock::now() - start);
+    out.afterWaitMs = Ms(Clock::now() - firstLine);
+    if (ok) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        out.memoryStartKb = PrivateDirtyKb(pid);
+        const double cpuBefore = CpuMs(pid), benchBefore = ThreadCpuMs();
+        const auto streamStart = Clock::now();
+        ok = Stream(line, streamSeconds, [](int, Clock::time_point, size_t) {});
+        out.wireSeconds = std::chrono::duration<double>(Clock::now() - streamStart).count();
+        out.cpuMs = CpuMs(pid) - cpuBefore;
+        out.benchCpuMs = ThreadCpuMs() - benchBefore;
+        out.memoryStreamKb = PrivateDirtyKb(pid);
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return ok;
+}
+
+// --- latency, with the window in this process ----------------------------------------------
+
+struct Latency {
+    double medianMs = -1, p99Ms = -1, frameWireMs = 0;
+    int frames = 0, missed = 0;
+};
+
+bool RunLatency(const Setup& setup, int frameCount, Latency& out) {
+    Line line;
+    if (!line.Open()) return false;
+    plat::ConfigureTrace({false, ""});  // the window's traces would only clutter the table
+    plat::SetDeviceRoot(setup.root);
+    plat::SetModuleFileName(u"\\Trip\\TRIP.exe");
+    plat::SetSerialOverride(kPort, line.SlavePath());
+    plat::ScreenOptions options;
+    options.width = kScreenWidth;
+    options.height = kScreenHeight;
+    plat::HostScreen screen;
+    if (!screen.Start(options)) return false;
+    auto dlg = std::make_unique<CTripDlg>();
+    if (!dlg->CreateModeless(plat::Hwnd{})) return false;
+    for (int i = 0; i < 200; ++i) plat::PumpMessages(), screen.Idle();
+
+    std::mutex lock;
+    std::vector<Clock::time_point> ends;
+    std::atomic<bool> done{false};
+    const double seconds =
+        (frameCount + 1) * double(ScreenFrameOnWire(5, 0).size()) / kWireBytesPerSecond;
+    out.frameWireMs = 1000.0 * double(ScreenFrameOnWire(5, 0).size()) / kWireBytesPerSecond;
+    std::thread mcu([&] {
+        Stream(line, seconds, [&](int, Clock::time_point at, size_t) {
+            std::lock_guard guard(lock);
+            ends.push_back(at);
+        });
+        done = true;
+    });
+    // The program's message loop: messages, then the screen's idle work (it composes at most
+    // every few ms); a change of the composed picture is the frame's pixels arriving.
+    std::vector<Clock::time_point> changes;
+    std::vector<uint32_t> previous;
+    while (!done) {
+        const int handled = plat::PumpMessages();
+        screen.Idle();
+        const plat::Surface& picture = screen.Picture();
+        const size_t pixels = size_t(picture.Width()) * size_t(picture.Height());
+        const uint32_t* now = picture.Row(0);
+        if (previous.size() != pixels || std::memcmp(previous.data(), now, pixels * 4) != 0) {
+            changes.push_back(Clock::now());
+            previous.assign(now, now + pixels);
+        }
+        if (handled == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    mcu.join();
+    dlg.reset();
+    screen.Stop();
+    plat::SetSerialOverride(kPort, "");
+
+    std::vector<double> latencies;
+    for (size_t k = 1; k + 1 < ends.size(); ++k) {  // the first frame meets a fresh screen
+        auto it = std::lower_bound(changes.begin(), changes.end(), ends[k]);
+        if (it == changes.end() || *it >= ends[k + 1]) {
+            ++out.missed;
+            continue;
+        }
+        latencies.push_back(Ms(*it - ends[k]));
+    }
+    out.frames = int(latencies.size());
+    if (latencies.empty()) return false;
+    std::sort(latencies.begin(), latencies.end());
+    out.medianMs = latencies[latencies.size() / 2];
+    out.p99Ms = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double streamSeconds = 60;
+    int latencyFrames = 300;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            std::printf(
+                "usage: HeadUnitBudget [--stream-seconds S] [--latency-frames N]\n"
+                "Start-up, memory, CPU and latency of the trip window at 1024x600 with\n"
+                "the largest skin, frames at the full wire rate (default 60 s, 300\n"
+                "frames). Exit status 0, 1 when a run failed, 2 on bad options.\n");
+            return 0;
+        }
+        if (arg == "--stream-seconds" && i + 1 < argc) {
+            streamSeconds = std::atof(argv[++i]);
+        } else if (arg == "--latency-frames" && i + 1 < argc) {
+            latencyFrames = std::atoi(argv[++i]);
+        } else {
+            std::fprintf(stderr, "HeadUnitBudget: unknown option '%s' (see --help)\n", argv[i]);
+            return 2;
+        }
+    }
+    Setup setup;
+    if (!MakeDeviceRoot(setup)) {
+        std::fprintf(stderr, "HeadUnitBudget: no generated skins in the build\n");
+        return 1;
+    }
+    std::printf("car type %d, skin %s, 1024x600, frames of %zu bytes at %.0f bytes/s\n",
+                setup.carType, setup.skinFile.c_str(), ScreenFrameOnWire(5, 0).size(),
+                kWireBytesPerSecond);
+    std::fflush(stdout);
+    const double decodeMs = DecodeImage0Ms(setup);
+    ChildFigures child;
+    std::printf("streaming for %.0f s against the program...\n", streamSeconds);
+    std::fflush(stdout);
+    const bool childOk = RunChild(setup, streamSeconds, child);
+    Latency latency;
+    std::printf("latency over %d frames in-process...\n", latencyFrames);
+    std::fflush(stdout);
+    const bool latencyOk = RunLatency(setup, latencyFrames, latency);
+    std::error_code error;
+    fs::remove_all(setup.root, error);
+
+    const double surfacesKb = 2.0 * kScreenWidth * kScreenHeight * 4 / 1024;
+    std::printf("\n%-34s %12s %14s %8s  %s\n", "figure", "value", "baseline", "ratio", "aim");
+    std::printf("%-34s %9.1f ms %11.1f ms %8.2f  %s\n", "start to first paint", child.firstPaintMs,
+                decodeMs, child.firstPaintMs / decodeMs, "< 2 (decode of image 0)");
+    std::printf("%-34s %9.1f ms %11.1f ms %8.2f  %s\n", "  of it after the start-up wait",
+                child.afterWaitMs, decodeMs, child.afterWaitMs / decodeMs,
+                "(the program waits 1000 ms before its window)");
+    std::printf("%-34s %9ld kB %11.0f kB %8.2f  %s\n", "private dirty after start-up",
+                child.memoryStartKb, surfacesKb, child.memoryStartKb / surfacesKb,
+                "< 8192 kB (two surfaces)");
+    std::printf("%-34s %9ld kB %11.0f kB %8.2f  %s\n", "private dirty after streaming",
+                child.memoryStreamKb, surfacesKb, child.memoryStreamKb / surfacesKb,
+                "< 8192 kB (two surfaces)");
+    const double cpuShare = child.wireSeconds > 0 ? child.cpuMs / (child.wireSeconds * 10) : -1;
+    std::printf("%-34s %9.3f %% %11.3f %%  %8.2f  %s\n", "CPU per second of wire traffic", cpuShare,
+                child.benchCpuMs / (child.wireSeconds * 10),
+                cpuShare / std::max(1e-9, child.benchCpuMs / (child.wireSeconds * 10)),
+                "< 0.2 % of a core (bench's own writing)");
+    std::printf("%-34s %9.2f ms %11.1f ms %8.3f  %s\n", "latency, median", latency.medianMs,
+                latency.frameWireMs, latency.medianMs / latency.frameWireMs, "");
+    std::printf("%-34s %9.2f ms %11.1f ms %8.3f  %s\n", "latency, 99th percentile", latency.p99Ms,
+                latency.frameWireMs, latency.p99Ms / latency.frameWireMs,
+                "< 0.1 (frame's wire time)");
+    std::printf("(%d frames timed, %d without a change before the next frame ended)\n",
+                latency.frames, latency.missed);
+    return childOk && latencyOk ? 0 : 1;
+}
