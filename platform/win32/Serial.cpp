@@ -3,7 +3,8 @@
 // device path given there instead.
 //
 // The read time-outs the system sets are the target's; the port gets the form that returns
-// soon after bytes arrive (win32/SerialTimeouts.h).
+// soon after bytes arrive (win32/SerialTimeouts.h), and a read takes what the driver has
+// queued or waits for one byte, never for a gap after the bytes (ReadSoon).
 //
 // Each open is a Session holding the handle; calls hold the session by a shared pointer while
 // they use it, so Close never waits for a read in flight (which ends within its time-out) and

@@ -14,10 +14,11 @@
 namespace plat::detail {
 
 // Gap after the last byte of a burst that ends a read: about 11 bytes at 115,200 baud. A frame
-// that arrives in pieces takes more than one read, which the readers' parsers expect; every
-// bootloader round trip waits this long once, so it is kept as short as the API allows
-// (under Wine the largest image paced at the wire's speed: 1.29 times the wire's time with
-// 4 ms, 1.14 times with 1 ms).
+// that arrives in pieces takes more than one read, which the readers' parsers expect. Reads
+// mostly avoid this wait (Serial.cpp takes what is queued and waits for a first byte only);
+// it still ends a read on a port that cannot tell its queue, so it is kept as short as the
+// API allows (under Wine the largest image paced at the wire's speed: 1.29 times the wire's
+// time with 4 ms, 1.14 times with 1 ms, 1.08 times once reads no longer wait it out).
 constexpr DWORD kReadIntervalMs = 1;
 constexpr DWORD kMaxDword = 0xFFFFFFFF;
 
