@@ -3,7 +3,6 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <filesystem>
 
 #include "core/FilesTestHooks.h"
+#include "core/OsSeam.h"
 
 namespace plat {
 
@@ -60,10 +60,6 @@ pid_t TempWriter(std::string_view suffix) {
     for (; i < suffix.size() && i < 9 && suffix[i] >= '0' && suffix[i] <= '9'; ++i)
         pid = pid * 10 + (suffix[i] - '0');
     return i > 0 && i < suffix.size() && suffix[i] == '-' ? pid_t(pid) : 0;
-}
-
-bool ProcessRuns(pid_t pid) {
-    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
 // A new file beside `target` under a unique name. It is removed unless it has been renamed
@@ -243,7 +239,7 @@ size_t RemoveStaleTempFiles(WStringView path) {
         const std::string name = it->path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         const pid_t writer = TempWriter(std::string_view(name).substr(prefix.size()));
-        if (writer <= 0 || ProcessRuns(writer)) continue;
+        if (writer <= 0 || detail::OsProcessRuns(uint32_t(writer))) continue;
         std::error_code ignored;
         if (it->is_regular_file(ignored) && std::filesystem::remove(it->path(), ignored)) ++removed;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/FilesTestHooks.h"
+#include "core/OsSeam.h"
 #include "win32/Wide.h"
 
 namespace plat {
@@ -198,15 +199,6 @@ DWORD TempWriter(const std::wstring& suffix) {
     return i > 0 && i < suffix.size() && suffix[i] == L'-' && pid <= 0xFFFFFFFFu ? DWORD(pid) : 0;
 }
 
-bool ProcessRuns(DWORD pid) {
-    if (pid == ::GetCurrentProcessId()) return true;
-    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
-    if (!process) return ::GetLastError() == ERROR_ACCESS_DENIED;
-    const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    ::CloseHandle(process);
-    return running;
-}
-
 }  // namespace
 
 size_t RemoveStaleTempFiles(WStringView path) {
@@ -225,7 +217,7 @@ size_t RemoveStaleTempFiles(WStringView path) {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name.size() <= prefix.size())
             continue;
         const DWORD writer = TempWriter(name.substr(prefix.size()));
-        if (writer == 0 || ProcessRuns(writer)) continue;
+        if (writer == 0 || detail::OsProcessRuns(writer)) continue;
         if (::DeleteFileW((folder + name).c_str())) ++removed;
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);

@@ -1,12 +1,12 @@
-// The desktop's foreground window on Win32, shared as on the host: the file "foreground" in
-// the runtime folder holds the handle (decimal) of the window last brought to the foreground
-// by any process of the desktop, replaced whole.
+// The desktop's foreground window, shared by its processes: the file "foreground" in the
+// runtime folder holds the handle (decimal) of the window last brought to the foreground by
+// any of them. Replaced by rename, so a reader sees the old or the new handle, never half.
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "core/Ipc.h"
-#include "win32/Wide.h"
+#include "core/OsSeam.h"
 
 namespace plat::detail {
 
@@ -18,15 +18,13 @@ std::string ForegroundPath(const std::string& dir) {
 
 void IpcSetForeground(const std::string& runtimeDir, Hwnd hwnd) {
     const std::string path = ForegroundPath(runtimeDir);
-    const std::string temp = path + "." + std::to_string(::GetCurrentProcessId());
+    const std::string temp = path + "." + std::to_string(OsProcessId());
     {
         std::ofstream out(temp, std::ios::trunc);
         out << hwnd.value << "\n";
         if (!out) return;
     }
-    if (!::MoveFileExW(win32::WideFromUtf8(temp).c_str(), win32::WideFromUtf8(path).c_str(),
-                       MOVEFILE_REPLACE_EXISTING))
-        std::remove(temp.c_str());
+    if (!OsRenameReplacing(temp, path)) std::remove(temp.c_str());
 }
 
 Hwnd IpcForeground(const std::string& runtimeDir) {

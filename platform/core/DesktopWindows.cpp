@@ -1,22 +1,20 @@
-// The desktop's windows of other processes on Win32: the same lists in the runtime folder as
-// on the host, read and written through std::filesystem; a list whose process has ended is
-// passed over.
+// The desktop's windows of other processes, as lists in the runtime folder: the same files for
+// every backend, which gives only the folder, the rename and the process check.
 #include "host/DesktopWindows.h"
 
-#include <cstdio>
-#include <filesystem>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
-#include <system_error>
 
 #include "core/HostState.h"
 #include "core/Ipc.h"
+#include "core/OsSeam.h"
 #include "core/WindowSystem.h"
 #include "platform/Clock.h"
 #include "platform/Font.h"
 #include "platform/Text.h"
-#include "win32/Wide.h"
 
 namespace plat::detail {
 
@@ -70,9 +68,7 @@ void IpcPublishWindows() {
     std::lock_guard lock(mutex);
     if (text == last) return;
     last = text;
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(win32::WideFromUtf8(Folder(dir))),
-                                        error);
+    OsMakeFolder(Folder(dir));
     const std::string path = Folder(dir) + "/" + std::to_string(IpcLocalPid());
     const std::string temp = path + ".part";
     {
@@ -80,8 +76,7 @@ void IpcPublishWindows() {
         out << text;
         if (!out) return;
     }
-    ::MoveFileExW(win32::WideFromUtf8(temp).c_str(), win32::WideFromUtf8(path).c_str(),
-                  MOVEFILE_REPLACE_EXISTING);
+    OsRenameReplacing(temp, path);
 }
 
 std::vector<DesktopWindow> OtherProcessesWindows(const std::string& runtimeDir,
@@ -98,18 +93,11 @@ std::vector<DesktopWindow> OtherProcessesWindows(const std::string& runtimeDir,
     cached.clear();
     if (runtimeDir.empty()) return cached;
     const uint32_t self = IpcLocalPid();
-    std::error_code error;
-    const std::filesystem::path folder(win32::WideFromUtf8(Folder(runtimeDir)));
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = win32::Utf8FromWide(entry.path().filename().wstring());
+    for (const std::string& name : OsListFolder(Folder(runtimeDir))) {
         char* end = nullptr;
         const unsigned long pid = std::strtoul(name.c_str(), &end, 10);
-        if (!end || *end || pid == 0 || pid == self) continue;
-        HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, ::DWORD(pid));
-        if (!process) continue;  // a list left by a process that ended
-        const bool ended = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
-        ::CloseHandle(process);
-        if (ended) continue;
+        if (!end || *end || pid == 0 || pid == self || pid > UINT32_MAX) continue;
+        if (!OsProcessRuns(uint32_t(pid))) continue;  // a list left by a process that ended
         const auto list = ReadList(Folder(runtimeDir) + "/" + name);
         cached.insert(cached.end(), list.begin(), list.end());
     }

@@ -1,0 +1,78 @@
+// The backend calls that the shared desktop lists, foreground file and temporary-file cleanup
+// stand on; run against whichever backend is built.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/core/OsSeam.h"
+
+using namespace plat::detail;
+
+namespace {
+
+class OsSeam : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = std::filesystem::temp_directory_path() /
+                (std::string("trip-osseam-") + info->name() + "-" + std::to_string(OsProcessId()));
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override {
+        std::error_code error;
+        std::filesystem::remove_all(m_dir, error);
+    }
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+    static void Write(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::filesystem::path m_dir;
+};
+
+}  // namespace
+
+TEST_F(OsSeam, RenameReplacesAnExistingTarget) {
+    Write(Path("list.part"), "new");
+    Write(Path("list"), "old");
+    ASSERT_TRUE(OsRenameReplacing(Path("list.part"), Path("list")));
+    EXPECT_EQ(Read(Path("list")), "new");
+    EXPECT_FALSE(std::filesystem::exists(Path("list.part")));
+    // A missing source fails and leaves the target.
+    EXPECT_FALSE(OsRenameReplacing(Path("list.part"), Path("list")));
+    EXPECT_EQ(Read(Path("list")), "new");
+}
+
+TEST_F(OsSeam, ListsTheEntriesOfAFolderOnly) {
+    Write(Path("123"), "");
+    Write(Path("foreground"), "");
+    ASSERT_TRUE(OsMakeFolder(Path("windows")));
+    auto names = OsListFolder(m_dir.string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"123", "foreground", "windows"}));
+    EXPECT_TRUE(OsListFolder(Path("missing")).empty());
+}
+
+TEST_F(OsSeam, MakingAFolderAcceptsAnExistingOneButNotAFile) {
+    EXPECT_TRUE(OsMakeFolder(Path("windows")));
+    EXPECT_TRUE(OsMakeFolder(Path("windows")));
+    EXPECT_TRUE(std::filesystem::is_directory(Path("windows")));
+    Write(Path("file"), "x");
+    EXPECT_FALSE(OsMakeFolder(Path("file")));
+}
+
+TEST(OsSeamProcess, ThisProcessRunsAndPidZeroDoesNot) {
+    EXPECT_NE(OsProcessId(), 0u);
+    EXPECT_TRUE(OsProcessRuns(OsProcessId()));
+    EXPECT_FALSE(OsProcessRuns(0));
+}
