@@ -276,6 +276,22 @@ TEST_F(HexImageTest, VerifyRange) {
     }
 }
 
+// The verification window is one buffer for every image: the gaps in one image's range read
+// as erased flash, whatever an image checked before wrote there.
+TEST_F(HexImageTest, VerifyRangeGapsAreErasedAfterAnEarlierImage) {
+    uint32_t nAddress = 0, nLength = 0;
+    uint16_t nCrc = 0;
+    ASSERT_TRUE(m_image.LoadBytes(Linear(0x1D00) + Rec(0, 0x6180, {1, 2, 3, 4}) + kEnd));
+    ASSERT_TRUE(m_image.GetVerifyRange(nAddress, nLength, nCrc));
+    ASSERT_TRUE(
+        m_image.LoadBytes(Linear(0x1D00) + Rec(0, 0x6180, {9}) + Rec(0, 0x6187, {9}) + kEnd));
+    ASSERT_TRUE(m_image.GetVerifyRange(nAddress, nLength, nCrc));
+    const uint8_t covered[] = {9, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 9};
+    EXPECT_EQ(nAddress, 0x9D006180u);
+    EXPECT_EQ(nLength, 8u);
+    EXPECT_EQ(nCrc, firmware::Crc16Xmodem(covered, sizeof covered));
+}
+
 TEST_F(HexImageTest, VerifyRangeWithoutAnImage) {
     uint32_t nAddress = 1, nLength = 1;
     uint16_t nCrc = 1;
