@@ -1,19 +1,12 @@
-// CReaderRequestQueue: what the serial reader thread asks of the window thread (set or stop a
-// timer, save or apply the settings, check the firmware, pop up quietly, relay a key, the
-// first bytes while hidden), kept in order inside this process.
-//
-// The window thread is woken by one private message whose parameters mean nothing; its
-// handler drains the queue. Another process can post that number too (the window system
-// cannot tell who posted a message), but a forged wake-up finds the queue empty, so nothing
-// from outside can start a timer, an update or a key through this path.
-//
-// Threads: Push on any thread (the reader), TakeAll on the window thread. Neither blocks
-// beyond the queue's own short lock.
+// What the serial reader thread asks of the window thread (set or stop a timer, save or apply
+// the settings, check the firmware, pop up quietly, relay a key, the first bytes while hidden),
+// kept in order inside this process in a plat::WakeQueue. Nothing another process sends can
+// start a timer, an update or a key through this path: its wake-up finds the queue empty.
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <mutex>
+
+#include "platform/WakeQueue.h"
 
 namespace trip {
 
@@ -34,16 +27,6 @@ struct ReaderRequest {
     int64_t second = 0;
 };
 
-class CReaderRequestQueue {
-public:
-    // Returns true when the queue was empty before, i.e. a wake-up is needed.
-    bool Push(const ReaderRequest& request);
-    // Everything queued so far, oldest first; the queue is empty afterwards.
-    std::deque<ReaderRequest> TakeAll();
-
-private:
-    std::mutex m_mutex;
-    std::deque<ReaderRequest> m_requests;
-};
+using CReaderRequestQueue = plat::WakeQueue<ReaderRequest>;
 
 }  // namespace trip

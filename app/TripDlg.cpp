@@ -36,8 +36,6 @@ constexpr MessageEntry kMessageMap[] = {
     {kMsgSecondInstance, -1, &CTripDlg::OnSecondInstance},
     {WM_LBUTTONDBLCLK, -1, &CTripDlg::OnDoubleTouch},
     {WM_COMMAND, kIdCheck, &CTripDlg::OnCommandCheck},
-    {kMsgBootStatusText, -1, &CTripDlg::OnBootStatusText},
-    {kMsgBootResult, -1, &CTripDlg::OnBootResult},
     {WM_COMMAND, kIdBit, &CTripDlg::OnCommandBit},
     {WM_MOUSEMOVE, -1, &CTripDlg::OnTouchMove},
     {WM_COPYDATA, -1, &CTripDlg::OnCopyData},
@@ -63,6 +61,7 @@ CTripDlg::~CTripDlg() {
 
 LRESULT CTripDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kMsgReaderWake) return OnReaderWake(wParam, lParam);
+    if (message == kMsgBootLinkWake) return OnBootLinkWake(wParam, lParam);
     // The head unit's requests (fixed numbers and registered names) go to the visibility
     // operations' request table.
     if (headunit::VisibilityOps::IsRequestMessage(message))
@@ -223,20 +222,22 @@ LRESULT CTripDlg::OnDoubleTouch(WPARAM, LPARAM l) {
     m_touch.OnDoubleTouch(l);
     return 0;
 }
-LRESULT CTripDlg::OnBootStatusText(WPARAM w, LPARAM l) {
-    const firmware::BootPayload payload = firmware::BootPayload::Unpack(l);
-    m_update.OnBootStatus(w, payload.bytes);
-    return 0;
-}
-LRESULT CTripDlg::OnBootResult(WPARAM w, LPARAM) {
-    m_update.OnBootFailure(w);
-    return 0;
-}
-
 // Wake-up from the reader thread: carry out its queued requests in the order it made them.
 // The message's parameters are not looked at; a wake-up from elsewhere finds nothing to do.
 LRESULT CTripDlg::OnReaderWake(WPARAM, LPARAM) {
-    for (const ReaderRequest& request : m_link.Requests().TakeAll()) OnReaderRequest(request);
+    for (ReaderRequest request; m_link.Requests().TakeFirst(request);) OnReaderRequest(request);
+    return 0;
+}
+
+// Wake-up from the bootloader link: hand its notes to the update sequence in the order the
+// link made them. As with the reader's wake-up, the parameters mean nothing.
+LRESULT CTripDlg::OnBootLinkWake(WPARAM, LPARAM) {
+    for (firmware::BootNote note; m_bootLoader.TakeNote(note);) {
+        if (note.kind == firmware::BootNote::kStatus)
+            m_update.OnBootStatus(note.code, note.payload);
+        else
+            m_update.OnBootFailure(note.code);
+    }
     return 0;
 }
 

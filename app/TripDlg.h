@@ -14,7 +14,8 @@
 //
 // Threads: the window thread runs the message map, timers and painting. The serial reader
 // thread calls the MCU link; everything it asks of the window is queued in the link
-// (ReaderRequests.h) and carried out in OnReaderWake, in order.
+// (ReaderRequests.h) and carried out in OnReaderWake, in order. The bootloader link's thread
+// queues its notes the same way; OnBootLinkWake hands them to the update sequence.
 #pragma once
 
 #include <atomic>
@@ -100,9 +101,8 @@ public:
     plat::LRESULT OnTouchUp(plat::WPARAM, plat::LPARAM);
     plat::LRESULT OnTouchMove(plat::WPARAM, plat::LPARAM);
     plat::LRESULT OnDoubleTouch(plat::WPARAM, plat::LPARAM);
-    plat::LRESULT OnBootStatusText(plat::WPARAM, plat::LPARAM);
-    plat::LRESULT OnBootResult(plat::WPARAM, plat::LPARAM);
     plat::LRESULT OnReaderWake(plat::WPARAM, plat::LPARAM);
+    plat::LRESULT OnBootLinkWake(plat::WPARAM, plat::LPARAM);
     // A copy-data request of another copy of the program (kCopyDataMirrorPng); 1 when done.
     plat::LRESULT OnCopyData(plat::WPARAM, plat::LPARAM);
 

@@ -1,7 +1,8 @@
 // Timer ids and message numbers of the trip window, with their fixed values. The serial reader
 // thread's requests to the window thread (timers can only be set on the window's own thread,
-// and saving or applying settings belongs there too) travel in an in-process queue, in the
-// order the reader made them; one private message only wakes the window thread to take them.
+// and saving or applying settings belongs there too) and the bootloader link's notifications
+// travel in in-process queues, in the order they were made; one private message per queue
+// only wakes the window thread to take them.
 #pragma once
 
 #include <cstdint>
@@ -33,12 +34,12 @@ enum TripMessage : plat::UINT {
     kMsgHuRequestSeries0 = 1527,  // head-unit requests with fixed numbers
     kMsgHuRequestSeries1 = 1439,
     kMsgHuRequestSeries2 = 20897,
-    kMsgBootStatusText = plat::WM_USER + 1,
-    kMsgBootResult = plat::WM_USER + 2,
 
-    // Wakes the window thread to drain the reader thread's requests (ReaderRequests.h). Its
-    // parameters mean nothing: the requests themselves never leave the process.
+    // Wake the window thread to take the reader thread's requests (ReaderRequests.h) and the
+    // bootloader link's notes (firmware/BootLoader.h). Their parameters mean nothing: the work
+    // itself never leaves the process.
     kMsgReaderWake = plat::WM_APP + 1,
+    kMsgBootLinkWake = plat::WM_APP + 2,
 };
 
 // The program's resources.

@@ -13,8 +13,7 @@ CTripMcuLink::CTripMcuLink(CTripDlg& dlg)
       m_messages(*this, dlg.m_vehicle, dlg.m_mirror) {}
 
 void CTripMcuLink::Request(ReaderRequestKind kind, int64_t first, int64_t second) {
-    if (m_requests.Push({kind, first, second}))
-        PostMessage(m_dlg.GetSafeHwnd(), kMsgReaderWake, 0, 0);
+    m_requests.PushAndWake({kind, first, second}, m_dlg.GetSafeHwnd(), kMsgReaderWake);
 }
 
 void CTripMcuLink::OnSerialData(const uint8_t* data, int count) {

@@ -65,7 +65,7 @@ void CTripUpdateHost::StopBootLink() {
 void CTripUpdateHost::StartBootLink() {
     m_dlg.m_bootLoader.SetMcuType(m_dlg.m_cfg.m_nMcuType);
     m_dlg.m_bootLoader.SetHeadUnit(m_dlg.m_hu.m_nHuVendor, m_dlg.m_hu.m_nHuModel);
-    m_dlg.m_bootLoader.Start(m_dlg.GetSafeHwnd());
+    m_dlg.m_bootLoader.Start(m_dlg.GetSafeHwnd(), trip::kMsgBootLinkWake);
 }
 
 int CTripUpdateHost::BuildBootCommand(uint8_t nCommand, uint16_t nAttempts, uint16_t nTimeoutMs) {

@@ -76,8 +76,15 @@ enum ExitCode : int {
 
 int CheckImage(const char* path) {
     std::ifstream file(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (!file.good() && !file.eof()) {
+    std::string text;
+    bool bRead = false;
+    // A folder opens like a file, and reading it throws.
+    try {
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        bRead = file.good() || file.eof();
+    } catch (const std::ios_base::failure&) {
+    }
+    if (!bRead) {
         std::fprintf(stderr, "trip: cannot read %s\n", path);
         return kExitImageUnreadable;
     }

@@ -93,15 +93,19 @@ private:
     std::thread m_thread;
 };
 
-// Receives the link's notifications.
+constexpr plat::UINT kWake = plat::WM_APP + 2;
+
+// Woken by the link, it takes the link's notes as the trip window does.
 class NotifyWindow : public plat::Window {
 public:
+    firmware::CBootLoader* pLink = nullptr;
     plat::WPARAM last = 0;
     int count = 0;
     plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM w, plat::LPARAM l) override {
-        if (message == firmware::kBootStatusMessage) last = w, ++count;
-        if (message == firmware::kBootFailureMessage) last = 100 + w, ++count;
-        return DefWindowProc(message, w, l);
+        if (message != kWake) return DefWindowProc(message, w, l);
+        for (firmware::BootNote n; pLink && pLink->TakeNote(n); ++count)
+            last = n.kind == firmware::BootNote::kStatus ? n.code : 100 + n.code;
+        return 0;
     }
 };
 
@@ -155,7 +159,8 @@ Result Install(bool paced, int nImage, int nPort) {
     NotifyWindow window;
     if (!window.Create({u"bench", {0, 0, 10, 10}, false})) return Fail("no window"), r;
     link.SetMcuType(0);
-    link.Start(window.GetSafeHwnd());
+    window.pLink = &link;
+    link.Start(window.GetSafeHwnd(), kWake);
     const uint8_t enter[] = {0xCA, 0x2F, 0x22, 0xCF, 0xCA, 0xD0, 0xDD, 0xCF};
     port.Write(enter, sizeof enter);
     link.BuildCommand(firmware::kBootReadInfo, 10, 500);

@@ -55,8 +55,8 @@ void CBootLoader::SetHeadUnit(int nVendor, int nModel) {
     m_rx.SetAcceptUnchecked(bPadded);
 }
 
-bool CBootLoader::Start(plat::Hwnd hWndNotify) {
-    m_hWndNotify = hWndNotify.value;
+bool CBootLoader::Start(plat::Hwnd hWndNotify, plat::UINT wakeMessage) {
+    SetNotifyWindow(hWndNotify, wakeMessage);
     if (m_pThread) return true;
     m_bStopRequested = false;
     m_bVersionMismatchSent = false;
@@ -300,7 +300,7 @@ int CBootLoader::ReceiveTask() {
     }
     // A failed jump is not reported: the MCU may already be running its application.
     if (nFailed >= kBootReadInfo && nFailed <= kBootReadCrc)
-        Post(kBootFailureMessage, nFailed, nullptr);
+        Notify(BootNote::kFailure, nFailed, nullptr);
     return int(nBytes);
 }
 
@@ -346,7 +346,7 @@ void CBootLoader::HandleAnswer() {
             HandleBootInfo(pPayload);
             break;
         case kBootErase:
-            Post(kBootStatusMessage, kBootErased, pPayload);
+            Notify(BootNote::kStatus, kBootErased, pPayload);
             break;
         case kBootProgram: {
             // The next program frame goes out without the trip window's involvement.
@@ -354,11 +354,11 @@ void CBootLoader::HandleAnswer() {
             m_bFirstProgramFrame = false;
             int nBuilt = BuildLocked(kBootProgram, m_nRetries, m_nTimeoutMs);
             m_bFirstProgramFrame = true;
-            if (nBuilt == 0) Post(kBootStatusMessage, kBootProgrammed, pPayload);
+            if (nBuilt == 0) Notify(BootNote::kStatus, kBootProgrammed, pPayload);
             break;
         }
         case kBootReadCrc:
-            Post(kBootStatusMessage, kBootCrcAnswer, pPayload);
+            Notify(BootNote::kStatus, kBootCrcAnswer, pPayload);
             break;
         default:
             break;
@@ -367,11 +367,11 @@ void CBootLoader::HandleAnswer() {
 
 void CBootLoader::HandleBootInfo(const uint8_t* pPayload) {
     if (VersionFits(pPayload[0], pPayload[1])) {
-        Post(kBootStatusMessage, kBootInfoFits, pPayload);
+        Notify(BootNote::kStatus, kBootInfoFits, pPayload);
         return;
     }
     if (m_bVersionMismatchSent.exchange(true)) return;
-    Post(kBootStatusMessage, kBootVersionMismatch, pPayload);
+    Notify(BootNote::kStatus, kBootVersionMismatch, pPayload);
 }
 
 bool CBootLoader::VersionFits(uint8_t nMajor, uint8_t nMinor) const {
@@ -384,9 +384,12 @@ bool CBootLoader::VersionFits(uint8_t nMajor, uint8_t nMinor) const {
     return !bListed;
 }
 
-void CBootLoader::Post(plat::UINT message, plat::WPARAM wParam, const uint8_t* pPayload) {
-    plat::PostMessage(plat::Hwnd{m_hWndNotify.load()}, message, wParam,
-                      pPayload ? BootPayload::Pack(pPayload) : 0);
+void CBootLoader::Notify(BootNote::Kind kind, uint8_t nCode, const uint8_t* pPayload) {
+    BootNote note;
+    note.kind = kind;
+    note.code = nCode;
+    if (pPayload) std::copy(pPayload, pPayload + std::size(note.payload), note.payload);
+    m_notes.PushAndWake(note, plat::Hwnd{m_hWndNotify.load()}, m_nWakeMessage.load());
 }
 
 }  // namespace firmware

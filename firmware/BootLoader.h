@@ -1,9 +1,11 @@
 // CBootLoader: the link to the MCU's serial bootloader while a firmware update runs. It builds
 // command frames, sends them with a time-out and a number of attempts, cuts the answers out
-// of the incoming bytes, checks them and posts each outcome to the trip window:
-//   kBootStatusMessage  (WM_USER+1), wParam a BootStatus code, lParam the answer's first two
-//                       payload bytes (BootPayload packs and unpacks them);
-//   kBootFailureMessage (WM_USER+2), wParam the command 1 to 4 that got no valid answer.
+// of the incoming bytes, checks them and hands each outcome to the trip window's thread as a
+// BootNote: a status code with the answer's first two payload bytes, or the command 1 to 4
+// that got no valid answer. The notes wait in an in-process queue, in the order the link made
+// them, and one private message whose parameters mean nothing wakes the window to take them
+// (TakeNote). No note ever travels as a message: the window system cannot tell who posted
+// one, and a forged status could otherwise advance the update (erase, jump, RESET 1).
 // After an acknowledged program frame the link builds the next one by itself, until the
 // image has no more records. Each program frame stands on its own: it starts with the address
 // record in force when its first data record needs one, and an address record always starts
@@ -20,12 +22,12 @@
 // while nothing is pending, for a frame to be armed: a frame armed by the window goes out at
 // once, answers are taken as they arrive, and retries keep their spacing.
 //
-// Threads: the link thread (Start) does all port reading and writing; the window thread calls
-// Start, Stop, BuildCommand, GetProgress, LoadImage, CloseImage and GetImageCrc. Building and
-// sending share one lock, so a frame is never rebuilt under a write of it. Start creates the
-// thread once per object; after Stop the link stays stopped. The destructor stops and joins
-// the thread. No call blocks except on the lock, the image file and, for the destructor, the
-// thread's current pass (one port read, about 100 ms).
+// Threads: the link thread (Start) does all port reading and writing and queues the notes; the
+// window thread calls Start, Stop, BuildCommand, GetProgress, LoadImage, CloseImage,
+// GetImageCrc and TakeNote. Building and sending share one lock, so a frame is never rebuilt
+// under a write of it. Start creates the thread once per object; after Stop the link stays
+// stopped. The destructor stops and joins the thread. No call blocks except on the lock, the
+// image file and, for the destructor, the thread's current pass (one port read, about 100 ms).
 #pragma once
 
 #include <atomic>
@@ -38,6 +40,7 @@
 #include "firmware/HexImage.h"
 #include "platform/Sync.h"
 #include "platform/Types.h"
+#include "platform/WakeQueue.h"
 
 namespace firmware {
 
@@ -49,7 +52,7 @@ enum BootCommand : uint8_t {
     kBootJump = 5,
 };
 
-// wParam of kBootStatusMessage.
+// The status code of a kStatus note.
 enum BootStatus : plat::WPARAM {
     kBootInfoFits = 1,
     kBootErased = 2,
@@ -58,17 +61,16 @@ enum BootStatus : plat::WPARAM {
     kBootVersionMismatch = 6,
 };
 
-inline constexpr plat::UINT kBootStatusMessage = plat::WM_USER + 1;
-inline constexpr plat::UINT kBootFailureMessage = plat::WM_USER + 2;
-
-// The answer's payload bytes travel in the notification itself: the receive buffer is reused
-// by the next answer long before a busy window may handle the message.
-struct BootPayload {
-    uint8_t bytes[2];
-    static plat::LPARAM Pack(const uint8_t* p) { return plat::LPARAM(p[0] | (p[1] << 8)); }
-    static BootPayload Unpack(plat::LPARAM l) {
-        return {{uint8_t(l & 0xFF), uint8_t((l >> 8) & 0xFF)}};
-    }
+// One outcome of the link. The answer's payload bytes are copied into the note: the receive
+// buffer is reused by the next answer long before a busy window may take the note.
+struct BootNote {
+    enum Kind : uint8_t {
+        kStatus,   // code: a BootStatus; payload: the answer's first two payload bytes
+        kFailure,  // code: the command that got no valid answer; no payload
+    };
+    Kind kind = kStatus;
+    uint8_t code = 0;
+    uint8_t payload[2] = {};
 };
 
 class CBootLoader {
@@ -98,10 +100,17 @@ public:
     void SetMcuType(int nMcuType) { m_nMcuType = nMcuType; }
     void SetHeadUnit(int nVendor, int nModel);
 
-    // Records the window to notify; creates the link thread if none was ever created.
-    bool Start(plat::Hwnd hWndNotify);
-    // The window Start records; tests that drive the passes themselves set only this.
-    void SetNotifyWindow(plat::Hwnd hWnd) { m_hWndNotify = hWnd.value; }
+    // Records the window to wake with `wakeMessage` when notes wait; creates the link thread
+    // if none was ever created.
+    bool Start(plat::Hwnd hWndNotify, plat::UINT wakeMessage);
+    // What Start records; tests that drive the passes themselves set only this.
+    void SetNotifyWindow(plat::Hwnd hWnd, plat::UINT wakeMessage) {
+        m_nWakeMessage = wakeMessage;
+        m_hWndNotify = hWnd.value;
+    }
+    // The oldest note queued into `note`; false when none waits (window thread, on the
+    // wake-up message).
+    bool TakeNote(BootNote& note) { return m_notes.TakeFirst(note); }
     // Asks the thread to end; does not wait.
     void Stop();
     bool IsStopped() const { return m_bStopped.load(); }
@@ -151,12 +160,14 @@ private:
     void WriteFrame();
     void HandleAnswer();
     void HandleBootInfo(const uint8_t* pPayload);
-    void Post(plat::UINT message, plat::WPARAM wParam, const uint8_t* pPayload);
+    void Notify(BootNote::Kind kind, uint8_t nCode, const uint8_t* pPayload);
     bool VersionFits(uint8_t nMajor, uint8_t nMinor) const;
 
     IBootPort& m_port;
     std::unique_ptr<plat::Thread> m_pThread;
     std::atomic<uint64_t> m_hWndNotify{0};
+    std::atomic<plat::UINT> m_nWakeMessage{0};
+    plat::WakeQueue<BootNote> m_notes;
     uint8_t m_txFrame[kTxCapacity] = {};
     uint16_t m_nTxLen = 0;
     CBootFrameReceiver m_rx;

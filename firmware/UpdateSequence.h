@@ -15,7 +15,7 @@
 // window's download-done timer) only once the jump frame was written. Every failure is shown
 // in the status dialog.
 //
-// Threads: the window thread only (its timers and the link's posted notifications), so no
+// Threads: the window thread only (its timers and the link's queued notes), so no
 // handler runs concurrently with another. Calls block for the sequence's own pauses (100 ms,
 // 500 ms, 1000 ms, through plat::Sleep) and for the host's work (the enter-bootloader frame
 // pair takes about 200 ms).

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "host/ScreenShots.h"
 #include "platform/Clock.h"
 #include "platform/Trace.h"
+#include "platform/WakeQueue.h"
 #include "platform/Window.h"
 
 namespace plat {
@@ -83,11 +83,10 @@ struct HostScreen::Impl {
     LiveWindow live;
     UINT screenshotMessage = 0;
     struct PointerEvent {
-        PointerAction action;
-        int x, y, clicks;
+        PointerAction action = PointerAction::Down;
+        int x = 0, y = 0, clicks = 0;
     };
-    std::mutex pointerMutex;
-    std::deque<PointerEvent> pointerEvents;
+    WakeQueue<PointerEvent> pointerEvents;
     uint32_t startTick = 0, lastCompose = 0;
     size_t firstBox = 0;           // message boxes raised before the screen started are not its own
     uint64_t composedChanges = 0;  // the window system's change count at the last compose
@@ -150,22 +149,15 @@ struct HostScreen::Impl {
         return std::min(wait, folder.Flush(picture, now));
     }
 
-    // Any thread: queue a pointer event and wake the window thread.
+    // Any thread: queue a pointer event and wake the window thread (unless a wake-up is
+    // already on its way).
     bool QueuePointer(PointerAction action, int x, int y, int clicks) {
-        {
-            std::lock_guard lock(pointerMutex);
-            pointerEvents.push_back({action, x, y, clicks});
-        }
-        return PostMessage(window.GetSafeHwnd(), kMsgPointer, 0, 0);
+        return pointerEvents.PushAndWake({action, x, y, clicks}, window.GetSafeHwnd(), kMsgPointer);
     }
 
     void DeliverPointerEvents() {
-        std::deque<PointerEvent> events;
-        {
-            std::lock_guard lock(pointerMutex);
-            events.swap(pointerEvents);
-        }
-        for (const PointerEvent& e : events) router.Handle(e.action, e.x, e.y, e.clicks);
+        for (PointerEvent e; pointerEvents.TakeFirst(e);)
+            router.Handle(e.action, e.x, e.y, e.clicks);
     }
 
     LRESULT AnswerRequest(uint32_t pid) {

@@ -36,6 +36,7 @@ TEST(CheckImageTest, ExitStatusTellsWhetherTheInstallerWouldAcceptTheImage) {
     EXPECT_NE(testsupport::ReadFile(folder + "/report.txt").find("fault: line 2"),
               std::string::npos);
     EXPECT_EQ(CheckImage(folder + "/none.hex", folder), 7);
+    EXPECT_EQ(CheckImage(folder, folder), 7);  // a folder, not a file
     testsupport::RemoveTree(folder);
 }
 

@@ -76,13 +76,19 @@ private:
     std::thread m_thread;
 };
 
+constexpr plat::UINT kWake = plat::WM_APP + 2;
+
+// Woken by the link thread, it takes the notes on its own thread: status codes, and 100 plus
+// the command of a failure.
 class CodeWindow : public plat::Window {
 public:
+    CBootLoader* pLink = nullptr;
     std::vector<plat::WPARAM> codes;
     plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM w, plat::LPARAM l) override {
-        if (message == kBootStatusMessage) codes.push_back(w);
-        if (message == kBootFailureMessage) codes.push_back(100 + w);
-        return DefWindowProc(message, w, l);
+        if (message != kWake) return DefWindowProc(message, w, l);
+        for (BootNote n; pLink && pLink->TakeNote(n);)
+            codes.push_back(n.kind == BootNote::kStatus ? n.code : 100 + n.code);
+        return 0;
     }
 };
 
@@ -108,7 +114,8 @@ TEST(BootLoaderLinkTest, BootInfoAndEraseOverAPty) {
     {
         CBootLoader link(port);
         link.SetMcuType(2);
-        ASSERT_TRUE(link.Start(window.GetSafeHwnd()));
+        window.pLink = &link;
+        ASSERT_TRUE(link.Start(window.GetSafeHwnd(), kWake));
         ASSERT_EQ(link.BuildCommand(kBootReadInfo, 10, 500), 1);
         ASSERT_TRUE(PumpUntil(window, 1));
         ASSERT_EQ(link.BuildCommand(kBootErase, 3, 5000), 1);
@@ -121,7 +128,7 @@ TEST(BootLoaderLinkTest, BootInfoAndEraseOverAPty) {
             std::this_thread::sleep_for(5ms);
         EXPECT_TRUE(link.IsStopped());
         // A stopped link stays stopped.
-        EXPECT_TRUE(link.Start(window.GetSafeHwnd()));
+        EXPECT_TRUE(link.Start(window.GetSafeHwnd(), kWake));
         EXPECT_TRUE(link.IsStopped());
     }
     EXPECT_EQ(sim.requests.load(), 2);

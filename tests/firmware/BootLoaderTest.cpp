@@ -169,25 +169,26 @@ public:
     }
 };
 
+constexpr plat::UINT kWake = plat::WM_APP + 2;
+
+// Woken by the link, it takes the link's notes as the trip window does.
 class NotifyWindow : public plat::Window {
 public:
     struct Note {
-        plat::UINT message;
+        BootNote::Kind kind;
         plat::WPARAM code;
-        Bytes payload;  // the two bytes behind the pointer, read when handled
+        Bytes payload;  // status notes: the answer's two payload bytes
     };
+    CBootLoader* pLink = nullptr;
     std::vector<Note> notes;
     plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM w, plat::LPARAM l) override {
-        if (message == kBootStatusMessage || message == kBootFailureMessage) {
-            Note note{message, w, {}};
-            if (message == kBootStatusMessage) {
-                const BootPayload p = BootPayload::Unpack(l);
-                note.payload = {p.bytes[0], p.bytes[1]};
-            }
+        if (message != kWake) return DefWindowProc(message, w, l);
+        for (BootNote n; pLink && pLink->TakeNote(n);) {
+            Note note{n.kind, n.code, {}};
+            if (n.kind == BootNote::kStatus) note.payload = {n.payload[0], n.payload[1]};
             notes.push_back(note);
-            return 0;
         }
-        return DefWindowProc(message, w, l);
+        return 0;
     }
 };
 
@@ -196,7 +197,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_window.Create({u"notify", {0, 0, 10, 10}, false}));
         m_link.SetMcuType(0);
-        m_link.SetNotifyWindow(m_window.GetSafeHwnd());
+        m_window.pLink = &m_link;
+        m_link.SetNotifyWindow(m_window.GetSafeHwnd(), kWake);
     }
     void TearDown() override { m_window.Destroy(); }
 
@@ -235,7 +237,7 @@ TEST_F(BootLoaderTest, WithoutAnAnswerEachAttemptFollowsATimeoutAndTheFailureIsP
         EXPECT_LE(gap, 5001u);
     }
     ASSERT_EQ(m_window.notes.size(), 1u);
-    EXPECT_EQ(m_window.notes[0].message, kBootFailureMessage);
+    EXPECT_EQ(m_window.notes[0].kind, BootNote::kFailure);
     EXPECT_EQ(m_window.notes[0].code, plat::WPARAM(kBootErase));
     // Declared only once the third attempt has had its full time-out, and posted by the
     // receive step of the next pass; each pass moves the clock on by 1 ms.
@@ -265,7 +267,7 @@ TEST_F(BootLoaderTest, AnAnswerSplitOverReadsEndsTheRetriesAndIsPosted) {
     Passes(2000);
     EXPECT_EQ(m_port.writes.size(), 1u);
     ASSERT_EQ(m_window.notes.size(), 1u);
-    EXPECT_EQ(m_window.notes[0].message, kBootStatusMessage);
+    EXPECT_EQ(m_window.notes[0].kind, BootNote::kStatus);
     EXPECT_EQ(m_window.notes[0].code, plat::WPARAM(kBootInfoFits));
     EXPECT_EQ(m_window.notes[0].payload, (Bytes{2, 5}));
 }
@@ -309,7 +311,8 @@ TEST(BootVersionTest, EachMcuTypeTakesItsBootloader) {
         ScriptedPort port;
         CBootLoader link(port);
         link.SetMcuType(c.nMcuType);
-        link.SetNotifyWindow(window.GetSafeHwnd());
+        window.pLink = &link;
+        link.SetNotifyWindow(window.GetSafeHwnd(), kWake);
         ASSERT_EQ(link.BuildCommand(kBootReadInfo, 10, 500), 1);
         link.TransmitTask();
         port.Deliver(Frame({1, c.nMajor, c.nMinor}));

@@ -72,6 +72,7 @@ bool HeadUnitScenario::Start(const ScenarioSetup& s) {
         WriteFile(m_dir + "/mcu-script", s.mcuScript);
         mcu.insert(mcu.end(), {"--script", m_dir + "/mcu-script"});
     }
+    mcu.insert(mcu.end(), s.mcuArgs.begin(), s.mcuArgs.end());
     if (!m_mcu.Start(mcu, {}, m_dir + "/mcu.log")) return false;
     struct stat st;
     if (!WaitFor([&] { return ::lstat((m_dir + "/mcu").c_str(), &st) == 0; }, 10s)) return false;
@@ -180,6 +181,9 @@ std::string HeadUnitScenario::HuLog() const {
 }
 std::string HeadUnitScenario::TripLog() const {
     return ReadFile(m_dir + "/trip.log");
+}
+std::string HeadUnitScenario::McuLog() const {
+    return ReadFile(m_dir + "/mcu.log");
 }
 std::string HeadUnitScenario::Settings() const {
     return ReadFile(m_dir + "/device/Trip/Q9info.txt");

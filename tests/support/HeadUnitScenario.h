@@ -33,6 +33,7 @@ struct ScenarioSetup {
     bool registryDetection = false;
     std::string settings = "CAR_TYPE=13\nPORT=2\nRESET=1\nTIMER_TYPE=1\n";
     std::string mcuScript;               // mcusim script lines; empty for none
+    std::vector<std::string> mcuArgs;    // more options for mcusim (its bootloader, faults)
     std::vector<std::string> husimArgs;  // more options for husim
 };
 
@@ -72,6 +73,7 @@ public:
     bool WaitForLog(const std::string& text, std::chrono::milliseconds bound);
     std::string HuLog() const;
     std::string TripLog() const;
+    std::string McuLog() const;    // mcusim's remarks (its bootloader's steps among them)
     std::string Settings() const;  // Q9info.txt as it is now
     const std::string& Folder() const { return m_dir; }
 

@@ -6,6 +6,7 @@
 // condition with bounds of seconds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -19,8 +20,11 @@
 
 #include "app/TripDlg.h"
 #include "firmware/FirmwareResources.h"
+#include "platform/Imaging.h"
+#include "platform/Screen.h"
 #include "platform/Serial.h"
 #include "platform/Window.h"
+#include "statusdlg/SetCarTypeTemplate.h"
 #include "support/BuiltSkins.h"
 #include "support/HexLine.h"
 #include "support/TempDeviceRoot.h"
@@ -107,6 +111,7 @@ struct InstallSetup {
     uint32_t busyMs = 0;
     uint8_t appVersion = 10;  // reported by the MCU's application before the update
     int newVersion = 146;     // after the jump; -1 keeps the old one
+    bool screen = false;      // the host screen composes the windows, for screenshots
 };
 
 class FirmwareInstallTest : public testing::Test {
@@ -134,11 +139,16 @@ protected:
             "CAR_TYPE=" + std::to_string(setup.carType) + "\nPORT=" + std::to_string(kPort) +
                 "\nRESET=0\nTIMER_TYPE=0\nMCU_TYPE=" + std::to_string(setup.mcuType) + "\n");
         plat::ClearMessageBoxes();
+        if (setup.screen) {
+            m_screen = std::make_unique<plat::HostScreen>();
+            ASSERT_TRUE(m_screen->Start(plat::ScreenOptions{}));
+        }
         m_dlg = std::make_unique<CTripDlg>();
         ASSERT_TRUE(m_dlg->CreateModeless(plat::Hwnd{}));
     }
     void TearDown() override {
         m_dlg.reset();
+        if (m_screen) m_screen->Stop();
         m_sim.reset();
         plat::SetSerialOverride(kPort, "");
     }
@@ -201,15 +211,57 @@ protected:
 
     testsupport::TempDeviceRoot m_root;
     std::unique_ptr<testsupport::SimOnPty> m_sim;
+    std::unique_ptr<plat::HostScreen> m_screen;
     std::unique_ptr<CTripDlg> m_dlg;
 };
+
+constexpr uint32_t kFace = 0xD4D0C8;  // the dialog face colour, as a pixel
 
 // Each image family from its built-in resource: the MIPS-class image is confirmed by the
 // read-CRC request, the Cortex-M one (MCU type 1) jumps without it.
 TEST_F(FirmwareInstallTest, MipsImageIsInstalledAndConfirmedByItsCrc) {
-    Start({});
+    InstallSetup setup;
+    setup.screen = true;
+    Start(setup);
     ExpectInstalled(std::string(firmware::FindFirmwareResource(173)), "88.hex");
     EXPECT_EQ(BootStats().requests[4], 1u);
+
+    // A screenshot shows the car-type-set message over the full-screen trip window: the
+    // dialog (it covers the largest screen) in its face colour wherever it has no control, and
+    // its message in ink. The trip window under it would show its skin instead.
+    const plat::Hwnd status = m_dlg->m_pSetCarTypeDlg->GetSafeHwnd();
+    ASSERT_EQ(plat::GetWindowRect(m_dlg->GetSafeHwnd()), (plat::Rect{0, 0, 800, 480}));
+    ASSERT_EQ(plat::GetWindowRect(status).left, 0);
+    ASSERT_EQ(plat::GetWindowRect(status).top, 0);
+    auto pixelsOf = [&](int id) {
+        return m_dlg->m_pSetCarTypeDlg->DluToPixels(
+            m_dlg->m_pSetCarTypeDlg->GetDlgItem(id)->GetRect());
+    };
+    const plat::Rect text = pixelsOf(statusdlg::kIdMessageText);
+    const plat::Rect close = pixelsOf(statusdlg::kIdClose);
+    ASSERT_TRUE(m_screen->WriteScreenshot(m_root.HostPath("installed.png")));
+    const std::string png = m_root.ReadHostFile("installed.png");
+    plat::DecodedImage shot;
+    ASSERT_TRUE(plat::DecodeImage(png.data(), png.size(), shot));
+    ASSERT_EQ(shot.width, 800);
+    ASSERT_EQ(shot.height, 480);
+    auto pixel = [&](int x, int y) { return shot.pixels[size_t(y) * 800 + size_t(x)] & 0xFFFFFF; };
+    auto inside = [](const plat::Rect& r, int x, int y) {
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    };
+    int samples = 0, face = 0;
+    for (int y = 2; y < 480; y += 8)
+        for (int x = 2; x < 800; x += 8) {
+            if (inside(text, x, y) || inside(close, x, y)) continue;
+            ++samples;
+            face += pixel(x, y) == kFace;
+        }
+    EXPECT_EQ(face, samples);
+    int ink = 0;
+    for (int y = text.top; y < std::min(text.bottom, 480); ++y)
+        for (int x = text.left; x < std::min(text.right, 800); ++x)
+            ink += (pixel(x, y) & 0xFF) < 0x40;
+    EXPECT_GT(ink, 300);
 }
 
 TEST_F(FirmwareInstallTest, CortexImageIsInstalledWithoutACrcRequest) {

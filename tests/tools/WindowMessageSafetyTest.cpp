@@ -3,13 +3,18 @@
 // the window thread (timers, saving, applying the car type, the firmware check, keys, popping
 // up) or the host screen's pointer input: nothing may change. The parameters are chosen so that
 // an obeyed request would show: timer 25 starts the port check, key 25 and position 25 would
-// reach the head unit, a pointer event would tap the box at the top-left corner.
+// reach the head unit, a pointer event would tap the box at the top-left corner. The bootloader
+// link's notification numbers (WM_USER+1 and +2) are posted during and after an installation.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "firmware/FirmwareResources.h"
+#include "firmware/ImageReport.h"
 #include "support/HeadUnitScenario.h"
 
 namespace {
@@ -49,6 +54,81 @@ TEST(WindowMessageSafety, PrivateNumbersFromAnotherProgramChangeNothing) {
     EXPECT_GE(hu.WaitForLine(
                   before, [](const auto& l) { return l.number == 1526; }, 3s),
               0);
+}
+
+// The bootloader link's notifications (status codes 1, 2, 3, 4 and 6, failed commands 1 to 4)
+// as another program could post them, under the numbers a window message would carry them, and
+// the link's wake-up (WM_APP+2) with parameters. The status codes carry the image's own CRC, as
+// a forged CRC answer that would pass the check.
+std::vector<std::string> ForgedLinkNotes(unsigned crc) {
+    const std::string payload = std::to_string(crc);
+    std::vector<std::string> posts;
+    for (int code : {1, 2, 3, 4, 6}) {
+        posts.push_back("post TRIP 1025 " + std::to_string(code) + " " + payload);
+        posts.push_back("post TRIP 32770 " + std::to_string(code) + " " + payload);
+    }
+    for (int command = 1; command <= 4; ++command)
+        posts.push_back("post TRIP 1026 " + std::to_string(command) + " 0");
+    return posts;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// A fresh installation (RESET 0) against the simulated bootloader, whose erase takes 4 s: while
+// the link waits for the erase, another program posts every notification of the link, and again
+// once the installation ended. Obeyed, they would send the MCU programming before its erase,
+// jump into an image never written or end the update as failed. The installation runs as
+// without them: one erase, then the whole image, one CRC request that matches, one jump,
+// RESET 1; and nothing after it.
+TEST(WindowMessageSafety, LinkNotificationsFromAnotherProgramLeaveTheUpdateAlone) {
+    const std::string report =
+        firmware::CheckImage("88.hex", firmware::FindFirmwareResource(173)).text;
+    const size_t crcAt = report.find("CRC 0x");
+    ASSERT_NE(crcAt, std::string::npos) << report;
+    const unsigned crc = unsigned(std::strtoul(report.c_str() + crcAt + 6, nullptr, 16));
+
+    testsupport::HeadUnitScenario hu;
+    testsupport::ScenarioSetup setup;
+    setup.registryDetection = true;
+    setup.settings = "CAR_TYPE=13\nPORT=2\nRESET=0\nTIMER_TYPE=0\nMCU_TYPE=0\n";
+    setup.mcuArgs = {"--bootloader", "--boot-version", "2.5", "--slow-erase", "4000"};
+    ASSERT_TRUE(hu.Start(setup)) << hu.TripLog();
+    auto mcuSaid = [&](const std::string& text) {
+        return testsupport::WaitFor([&] { return hu.McuLog().find(text) != std::string::npos; },
+                                    60s);
+    };
+    auto post = [&] {
+        const size_t sent = Count(hu.HuLog(), " -> TRIP ");
+        const std::vector<std::string> posts = ForgedLinkNotes(crc);
+        for (const std::string& line : posts) hu.Command(line);
+        return testsupport::WaitFor(
+            [&] { return Count(hu.HuLog(), " -> TRIP ") >= sent + posts.size(); }, 10s);
+    };
+
+    ASSERT_TRUE(mcuSaid("bootloader: flash erased")) << hu.McuLog();
+    ASSERT_TRUE(post());
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return hu.Settings().find("RESET=1") != std::string::npos; }, 90s))
+        << hu.TripLog();
+    const std::string log = hu.McuLog();
+    EXPECT_EQ(Count(log, "bootloader: flash erased"), 1u);
+    EXPECT_EQ(Count(log, "bootloader: CRC of"), 1u);
+    EXPECT_EQ(Count(log, "bootloader: jump to the application"), 1u);
+    EXPECT_LT(log.find("bootloader: CRC of"), log.find("bootloader: jump to the application"));
+    EXPECT_EQ(hu.TripLog().find("differs"), std::string::npos);
+
+    // Outside an update they find nothing to continue either.
+    std::this_thread::sleep_for(2500ms);  // the download-done step has run
+    const std::string settings = hu.Settings();
+    ASSERT_TRUE(post());
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(hu.Settings(), settings);
+    EXPECT_EQ(Count(hu.McuLog(), "bootloader:"), Count(log, "bootloader:"));
+    ASSERT_TRUE(hu.StopTrip());
 }
 
 }  // namespace
