@@ -4,18 +4,30 @@
 # COM2 through a dosdevices link, the Windows program on COM2, then
 #   - frames mirrored and acknowledged, and the trip window key popping the window up;
 #   - a second start raising the first window (and ending with status 1);
-#   - a screenshot asked for by another process, showing the skin and the mirrored display.
+#   - a screenshot asked for by another process, showing the skin and the mirrored display;
+#   - the simulated head unit (husim, a Windows program too, so its window messages cross
+#     processes) logging the start-up notice, the shown notice on the car's key and the ended
+#     notice at close;
+# then a firmware update of one image from a fresh installation (RESET 0) against the MCU's
+# bootloader: the MCU's flash equals the image, RESET 1 saved, frames acknowledged afterwards,
+# and the installation's time beside its time on the wire.
 # Usage: scripts/wine-scenario.sh BUILD_DIR WORK_DIR. Exit 0 when every check holds.
+# FW_CAR (default 60: a small image) chooses the car, so the image; FW_PACE=1 has the MCU
+# answer at the wire's pace (FW_CAR=16 FW_PACE=1: the largest image as in a car).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1
 work=$2
 : "${WINEPREFIX:?the Wine stage sets WINEPREFIX}"
 
-mkdir -p "$work/device/Trip" "$work/run"
-printf 'CAR_TYPE=13\nCAR_YEAR=0\nPORT=2\nTIMER_TYPE=0\nPIP_POS=1\nUSB=0\nPRODUCT_TYPE=0\nCENTER_KEY_TYPE=0\nRESET=1\nRES_TYPE=0\nLCDOFF=0\nFORNAVI=0\nPIP_POS_X=440\nPIP_POS_Y=320\nMCU_TYPE=0\n' \
-  > "$work/device/Trip/Q9info.txt"
-cp build/default/device/Trip/*.bin "$work/device/Trip/"
+settings() {  # device root, car type, RESET
+  mkdir -p "$1/Trip"
+  printf 'CAR_TYPE=%d\nCAR_YEAR=0\nPORT=2\nTIMER_TYPE=0\nPIP_POS=1\nUSB=0\nPRODUCT_TYPE=0\nCENTER_KEY_TYPE=0\nRESET=%d\nRES_TYPE=0\nLCDOFF=0\nFORNAVI=0\nPIP_POS_X=440\nPIP_POS_Y=320\nMCU_TYPE=0\n' \
+    "$2" "$3" > "$1/Trip/Q9info.txt"
+  cp build/default/device/Trip/*.bin "$1/Trip/"
+}
+mkdir -p "$work/run"
+settings "$work/device" 13 1
 # The trip window key arrives once frames flow; the MCU outlives the program (when the pty's
 # far end closes under Wine, wineserver floods its error output).
 printf 'wait 3000\nstatus 6\n' > "$work/mcu.script"
@@ -23,27 +35,52 @@ build/default/tools/mcusim/mcusim --pty --pty-link "$work/mcu-pty" --car-type 13
   --script "$work/mcu.script" 2> "$work/mcusim.log" > /dev/null &
 sim=$!
 trip=""
-finish() {
-  if [ -n "$trip" ]; then
-    # A close request first (the program ends as on Ctrl-C), then the hard way.
-    wine taskkill /im trip.exe >/dev/null 2>&1 || true
-    for _ in $(seq 50); do kill -0 "$trip" 2>/dev/null || break; sleep 0.2; done
-    kill "$trip" 2>/dev/null || true
-    wait "$trip" 2>/dev/null || true
-  fi
+hu=""
+close_trip() {
+  [ -n "$trip" ] || return 0
+  # A close request first (the program ends as on Ctrl-C), then the hard way.
+  wine taskkill /im trip.exe >/dev/null 2>&1 || true
+  for _ in $(seq 50); do kill -0 "$trip" 2>/dev/null || break; sleep 0.2; done
+  kill "$trip" 2>/dev/null || true
+  wait "$trip" 2>/dev/null || true
+  trip=""
+}
+stop_sim() {
+  [ -n "$sim" ] || return 0
   kill -INT "$sim" 2>/dev/null || true
   wait "$sim" 2>/dev/null || true
+  sim=""
+}
+stop_hu() {
+  [ -n "$hu" ] || return 0
+  echo quit >> "$work/husim.commands"
+  for _ in $(seq 50); do kill -0 "$hu" 2>/dev/null || break; sleep 0.2; done
+  kill "$hu" 2>/dev/null || true
+  wait "$hu" 2>/dev/null || true
+  hu=""
+}
+finish() {
+  close_trip
+  stop_hu
+  stop_sim
 }
 trap finish EXIT
-for _ in $(seq 100); do [ -e "$work/mcu-pty" ] && break; sleep 0.05; done
-ln -sfn "$(readlink "$work/mcu-pty")" "$WINEPREFIX/dosdevices/com2"
+map_com2() {  # the link mcusim made
+  for _ in $(seq 100); do [ -e "$1" ] && break; sleep 0.05; done
+  ln -sfn "$(readlink "$1")" "$WINEPREFIX/dosdevices/com2"
+}
+map_com2 "$work/mcu-pty"
 
 win() { echo "Z:$1"; }
 common=(--device-root "$(win "$work/device")" --runtime-dir "$(win "$work/run")")
-wine "$build/app/trip.exe" "${common[@]}" --log "$(win "$work/trip.log")" \
-  > "$work/trip.out" 2>&1 &
-trip=$!
-
+# The head unit first: it writes its maker's registry marker (vendor 0, series 0 is found
+# that way) before the program reads its settings, and the program looks its process manager
+# up at start-up. Commands reach it through the file it follows.
+: > "$work/husim.commands"
+wine "$build/tools/husim/husim.exe" "${common[@]}" --detect registry \
+  --log "$(win "$work/husim.log")" --follow "$(win "$work/husim.commands")" \
+  > "$work/husim.out" 2>&1 &
+hu=$!
 failed=0
 check() {
   if eval "$2"; then echo "scenario: ok   $1"; else echo "scenario: FAIL $1"; failed=1; fi
@@ -53,6 +90,10 @@ wait_for() {  # seconds, condition
   while [ $SECONDS -lt $end ]; do eval "$2" && return 0; sleep 0.2; done
   return 1
 }
+check "the simulated head unit is up" "wait_for 90 'grep -q \"head unit up\" \"$work/husim.log\" 2>/dev/null'"
+wine "$build/app/trip.exe" "${common[@]}" --log "$(win "$work/trip.log")" \
+  > "$work/trip.out" 2>&1 &
+trip=$!
 
 # Generous bounds: a fresh prefix on two busy cores starts slowly. Without frames nothing
 # else can hold, so the scenario stops there.
@@ -60,7 +101,7 @@ check "screen frames mirrored and acknowledged" \
   "wait_for 90 'grep -q \"screen frame acknowledged\" \"$work/mcusim.log\"'"
 if [ $failed -ne 0 ]; then
   echo "scenario: no frames; logs in $work" >&2
-  tail -20 "$work/mcusim.log" "$work/trip.out" >&2 || true
+  tail -n 20 "$work/mcusim.log" "$work/trip.out" >&2 || true
   exit 1
 fi
 check "the trip window key pops the window up" \
@@ -85,8 +126,72 @@ check "a screenshot on request from another process" "[ $request -eq 0 ] && [ -s
 check "the screenshot has the screen's size" \
   "[ \"\$(od -An -tx1 -j16 -N8 '$work/screen.png' | tr -d ' \n')\" = 00000320000001e0 ]"
 
+# What the head unit's process manager heard, by the series' numbers (series 0): the start-up
+# notice, the shown notice on the car's key, and the ended notice once the program closes.
+manager() { grep -E "^[0-9]+ MnsProcMgr $1" "$work/husim.log" 2>/dev/null; }
+check "the head unit hears the start-up notice" "manager '1525 hidden.series0' >/dev/null"
+check "the head unit hears the window shown on the car's key" \
+  "manager '1524 shown.series0' >/dev/null"
+close_trip
+check "the head unit hears the ended notice at close" \
+  "wait_for 20 'manager \"1526 ended.series0\" >/dev/null'"
+stop_hu
+stop_sim
+
+# The firmware update: a fresh installation (RESET 0) meets the MCU's bootloader.
+fw_car=${FW_CAR:-60}
+pace=()
+[ "${FW_PACE:-0}" = 1 ] && pace=(--pace)
+fw="$work/firmware"
+mkdir -p "$fw/run"
+settings "$fw/device" "$fw_car" 0
+build/default/tools/mcusim/mcusim --pty --pty-link "$fw/mcu-pty" --car-type "$fw_car" \
+  --bootloader --boot-version 2.5 --new-version 146 "${pace[@]}" --flash-out "$fw/flash.hex" \
+  2> "$fw/mcusim.log" > /dev/null &
+sim=$!
+map_com2 "$fw/mcu-pty"
+wine "$build/app/trip.exe" --device-root "$(win "$fw/device")" --runtime-dir "$(win "$fw/run")" \
+  --log "$(win "$fw/trip.log")" > "$fw/trip.out" 2>&1 &
+trip=$!
+check "firmware: the bootloader jumps to the new application" \
+  "wait_for 240 'grep -q \"bootloader: jump to the application\" \"$fw/mcusim.log\"'"
+check "firmware: RESET 1 saved" "wait_for 30 'grep -q \"^RESET=1\" \"$fw/device/Trip/Q9info.txt\"'"
+check "firmware: frames acknowledged after the jump" \
+  "wait_for 60 'sed -n \"/jump to the application/,\\\$p\" \"$fw/mcusim.log\" | grep -q \"screen frame acknowledged\"'"
+close_trip
+stop_sim
+
+# Every data byte of the image, as "address byte" lines; the flash leaves erased rows out, so
+# bytes 0xFF are left out of both.
+hex_bytes() {
+  awk 'function h(s,  i, v) { v = 0; for (i = 1; i <= length(s); i++) v = v * 16 + index("0123456789ABCDEF", toupper(substr(s, i, 1))) - 1; return v }
+       { sub(/\r$/, "") }
+       /^:/ { n = h(substr($0, 2, 2)); a = h(substr($0, 4, 4)); t = h(substr($0, 8, 2))
+              if (t == 4) base = h(substr($0, 10, 4)) * 65536
+              if (t == 0) for (i = 0; i < n; i++) { b = substr($0, 10 + 2 * i, 2)
+                if (toupper(b) != "FF") printf "%08X %s\n", base + a + i, toupper(b) } }' "$1" | sort
+}
+# The image the catalogue gives this car on MCU type 0, as the build generated it.
+case "$fw_car" in
+  60) image=98.hex ;;
+  7 | 15 | 16 | 22 | 34 | 49) image=89.hex ;;
+  *) image=88.hex ;;
+esac
+check "firmware: the MCU's flash equals the image $image" \
+  "[ -s '$fw/flash.hex' ] && diff -q <(hex_bytes '$build/firmware/generated/$image') <(hex_bytes '$fw/flash.hex') >/dev/null"
+
+# From the erase to the jump, as the simulator logs them: its clock and the bytes that crossed
+# the line both ways meanwhile, at the wire's 11,520 bytes per second.
+awk '/bootloader: (flash erased|jump to the application); at [0-9]+ ms, wire so far/ {
+       match($0, /at [0-9]+ ms, wire so far [0-9]+ bytes received, [0-9]+ answered/)
+       split(substr($0, RSTART, RLENGTH), w, " ")
+       if ($0 ~ /erased/) { t0 = w[2]; r0 = w[7]; a0 = w[10] } else { t1 = w[2]; r1 = w[7]; a1 = w[10] } }
+     END { if (t1 > 0) { s = (t1 - t0) / 1000; wire = (r1 - r0 + a1 - a0) / 11520
+             printf "scenario: firmware install %.2f s, on the wire %.2f s, %.3f x wire\n", s, wire, s / wire } }' \
+  "$fw/mcusim.log"
+
 if [ $failed -ne 0 ]; then
   echo "scenario: logs in $work" >&2
-  tail -20 "$work/mcusim.log" "$work/trip.out" >&2 || true
+  tail -n 20 "$work/mcusim.log" "$work/trip.out" >&2 || true
 fi
 exit $failed

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "core/HostState.h"
@@ -105,6 +106,18 @@ const HostOptions& CurrentHostOptions() {
 
 void RequestQuit() {
     detail::WindowSystem::Get().PostToAllLocal({Hwnd{}, WM_CLOSE, 0, 0});
+    // Programs on real windows: the close goes to each of this process's own windows.
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM) -> BOOL {
+            ::DWORD pid = 0;
+            ::GetWindowThreadProcessId(hwnd, &pid);
+            wchar_t name[32];
+            if (pid == ::GetCurrentProcessId() && ::GetClassNameW(hwnd, name, 32) &&
+                std::wstring_view(name) == L"TripWindow")
+                ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+            return TRUE;
+        },
+        0);
 }
 
 }  // namespace plat

@@ -13,9 +13,12 @@
 
 namespace plat::detail {
 
-// Gap after the last byte of a burst that ends a read: about 45 bytes at 115,200 baud, longer
-// than the pauses inside one frame of the MCU.
-constexpr DWORD kReadIntervalMs = 4;
+// Gap after the last byte of a burst that ends a read: about 11 bytes at 115,200 baud. A frame
+// that arrives in pieces takes more than one read, which the readers' parsers expect; every
+// bootloader round trip waits this long once, so it is kept as short as the API allows
+// (under Wine the largest image paced at the wire's speed: 1.29 times the wire's time with
+// 4 ms, 1.14 times with 1 ms).
+constexpr DWORD kReadIntervalMs = 1;
 constexpr DWORD kMaxDword = 0xFFFFFFFF;
 
 constexpr CommTimeouts ReadReturnsSoon(CommTimeouts t) {

@@ -28,6 +28,7 @@
 
 #undef CopyFile
 #undef CreateDirectory
+#undef DefWindowProc
 #undef DeleteFile
 #undef DispatchMessage
 #undef DrawText
@@ -40,5 +41,6 @@
 #undef PostMessage
 #undef RegisterWindowMessage
 #undef SendMessage
+#undef SetDlgItemText
 #undef SetWindowText
 #undef Yield

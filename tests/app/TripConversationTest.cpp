@@ -5,12 +5,15 @@
 // of car type 16, and icon 128.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/TripDlg.h"
 #include "platform/Clock.h"
+#include "platform/Imaging.h"
 #include "platform/Resources.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
@@ -81,6 +84,14 @@ TEST_F(TripConversationTest, IconOneTwentyEightIsTheBigAndTheSmallIcon) {
     EXPECT_EQ(big, LoadIcon(128));
     EXPECT_EQ(big->width, 32);
     EXPECT_EQ(big->pixels.size(), size_t(32 * 32));
+    // The picture in resources/ is the one source: compiled in on the host, the resource
+    // script's icon file on Windows; either way the same pixels.
+    std::ifstream file(std::string(TRIP_SOURCE_DIR) + "/resources/trip_icon_128.png",
+                       std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    DecodedImage source;
+    ASSERT_TRUE(DecodeImage(png.data(), png.size(), source));
+    EXPECT_EQ(big->pixels, source.pixels);
 }
 
 // The title of the process manager by model; the start-up notice reaches that window only.

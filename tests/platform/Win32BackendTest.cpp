@@ -27,7 +27,9 @@ TEST(Win32SerialTimeouts, BlockingReadsGetAnIntervalAndKeepTheirTotal) {
         {"the target's form", {0, 0, 100, 0, 0}, {kReadIntervalMs, 0, 100, 0, 0}},
         {"return at once", {kMaxDword, kMaxDword, 100, 0, 0}, {kReadIntervalMs, 0, 100, 0, 0}},
         {"a long interval", {50, 2, 100, 5, 7}, {kReadIntervalMs, 2, 100, 5, 7}},
-        {"a short interval", {2, 0, 300, 0, 0}, {2, 0, 300, 0, 0}},
+        {"an interval as short as ours",
+         {kReadIntervalMs, 0, 300, 0, 0},
+         {kReadIntervalMs, 0, 300, 0, 0}},
         {"pure poll", {kMaxDword, 0, 0, 0, 0}, {kMaxDword, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {

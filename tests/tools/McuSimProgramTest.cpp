@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/ChildProcess.h"
@@ -151,6 +155,53 @@ TEST_F(McuSimProgramTest, ExitCodesTellHelpBadOptionsAndBadScriptsApart) {
         EXPECT_EQ(RunToEnd(c.args), c.code);
         EXPECT_NE(testsupport::ReadFile(Path("stderr.txt")).find(c.says), std::string::npos);
     }
+}
+
+// CPU time the process has used so far, in clock ticks.
+long CpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
+    std::istringstream rest(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+// The program ends and nobody reads the line any more: what the simulator keeps sending fills
+// the pty, and it must wait for room instead of spinning, with the line still usable by the
+// next program that opens it.
+TEST_F(McuSimProgramTest, WaitsQuietlyWhileNobodyReadsTheLineAndServesTheNextReader) {
+    testsupport::ChildProcess child;
+    const std::string link = Path("line");
+    ASSERT_TRUE(child.Start({kProgram, "--pty", "--pty-link", link, "--autostart", "--burst", "1",
+                             "--ack-timeout", "20"},
+                            {}, Path("stderr.txt")));
+    ASSERT_TRUE(OpenLine(link));
+    const auto queued = [this] {
+        int n = 0;
+        return ioctl(m_fd, FIONREAD, &n) == 0 ? n : -1;
+    };
+    ASSERT_TRUE(testsupport::WaitFor([&] { return queued() >= 4000; }, 20s)) << queued();
+    close(m_fd);  // the program ends; the pty keeps what was queued
+    m_fd = -1;
+
+    // A piece that finds no room comes due within a few seconds; spinning on it from then on
+    // would use most of the window, waiting uses next to none of it.
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    const long before = CpuTicks(child.Pid());
+    std::this_thread::sleep_for(8s);
+    const long used = CpuTicks(child.Pid()) - before;
+    EXPECT_LT(used, ticksPerSecond / 2) << "CPU ticks in 8 s: " << used;
+
+    ASSERT_TRUE(OpenLine(link));
+    ReadFrame(0, 2s);  // drains what was queued
+    EXPECT_FALSE(ReadFrame(0, 5s).empty()) << "frames flow again once the line has room";
+    EXPECT_EQ(child.Stop(SIGTERM), 0);
 }
 
 }  // namespace

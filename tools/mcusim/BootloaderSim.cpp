@@ -64,6 +64,13 @@ CBootloaderSim::CBootloaderSim(const BootloaderOptions& options, CWireOutput& ou
                                JumpFn jump)
     : m_options(options), m_output(output), m_log(std::move(log)), m_jump(std::move(jump)) {}
 
+// The line's bytes so far, so that a log tells an installation's time on the wire.
+std::string CBootloaderSim::WireSoFar() const {
+    return "; at " + std::to_string(NowUs() / 1000) + " ms, wire so far " +
+           std::to_string(m_stats.bytesReceived) + " bytes received, " +
+           std::to_string(m_stats.bytesAnswered) + " answered";
+}
+
 void CBootloaderSim::Log(const std::string& text) const {
     if (m_log) m_log("bootloader: " + text);
 }
@@ -174,7 +181,7 @@ void CBootloaderSim::OnFrame(const std::vector<uint8_t>& body) {
             break;
         case 2:
             m_pages.clear();
-            Log("flash erased");
+            Log("flash erased" + WireSoFar());
             Answer(2, {2}, m_options.eraseMs);
             break;
         case 3:
@@ -204,7 +211,7 @@ void CBootloaderSim::OnFrame(const std::vector<uint8_t>& body) {
         }
         case 5:
             ++m_stats.jumps;
-            Log("jump to the application");
+            Log("jump to the application" + WireSoFar());
             if (m_jump) m_jump();
             break;
         default:

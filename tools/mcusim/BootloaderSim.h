@@ -109,6 +109,7 @@ private:
     uint16_t FlashCrc(uint32_t address, uint32_t length) const;
     const AnswerFault* FaultFor(int command, uint64_t nth, AnswerFaultKind kind) const;
     void Log(const std::string& text) const;
+    std::string WireSoFar() const;
 
     BootloaderOptions m_options;
     CWireOutput& m_output;

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -364,10 +365,20 @@ uint32_t WaitFor(const Loop& l, uint32_t now) {
     return wait;
 }
 
+// While the line cannot move bytes (nobody reads the pty, or its far end is hung up and reads
+// give EIO), it is looked at again this often instead of in a tight loop.
+constexpr uint32_t kStuckLineRetryMs = 20;
+
 // Runs until quit, the duration or a signal; returns the exit code.
 int Run(Loop& l) {
     uint8_t buffer[4096];
-    const auto write = [&l](const uint8_t* data, size_t n) { return l.line.Write(data, n); };
+    bool full = false;  // the last write found no room on the line
+    const auto write = [&l, &full](const uint8_t* data, size_t n) {
+        const long written = l.line.Write(data, n);
+        full = written == 0;
+        return written;
+    };
+    bool hungUp = false;  // the line reported ready but gave nothing
     while (!g_nStopSignal) {
         const uint32_t now = plat::GetTickCount();
         if (l.durationMs && plat::TicksSince(now, l.startTick) >= l.durationMs) {
@@ -379,20 +390,29 @@ int Run(Loop& l) {
             return kExitOk;
         }
         l.sim.Tick();
+        full = false;
         if (!l.output.Flush(now, write)) {
             std::fprintf(stderr, "mcusim: write failed: %s\n", std::strerror(errno));
             return kExitLine;
         }
-        pollfd fds[2] = {{l.line.Fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        const int n = poll(fds, l.keys.Active() ? 2 : 1, int(WaitFor(l, now)));
+        uint32_t wait = WaitFor(l, now);
+        // A due piece that did not fit waits for room (POLLOUT) rather than spinning; a hung-up
+        // line stays ready for ever, so it is left out of the wait and tried again later. The
+        // pty itself is kept: the next program to open it finds the line as before.
+        if (full || hungUp) wait = std::max(wait, kStuckLineRetryMs);
+        const short events = short(POLLIN | (full ? POLLOUT : 0));
+        pollfd fds[2] = {{hungUp ? -1 : l.line.Fd(), events, 0}, {STDIN_FILENO, POLLIN, 0}};
+        const int n = poll(fds, l.keys.Active() ? 2 : 1, int(wait));
         if (n < 0 && errno != EINTR) return kExitLine;
+        hungUp = false;
         if (n <= 0) continue;
-        if (fds[0].revents & POLLIN) {
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             const long got = l.line.Read(buffer, sizeof buffer);
             if (got < 0) {
                 std::fprintf(stderr, "mcusim: read failed: %s\n", std::strerror(errno));
                 return kExitLine;
             }
+            hungUp = got == 0;
             l.sim.OnReceived(buffer, size_t(got));
         }
         if (l.keys.Active() && (fds[1].revents & POLLIN)) {
