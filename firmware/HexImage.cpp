@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "firmware/Crc16.h"
 #include "firmware/FirmwareResources.h"
@@ -15,6 +16,10 @@ namespace {
 constexpr size_t kLineChars = 2 * kHexRecordMaxBytes + 8;
 
 uint8_t s_verifyBuffer[kVerifyBytes];
+// The part of the buffer written since it was last cleared: clearing only that keeps a reset
+// from touching all of the window for a small image.
+size_t s_nDirtyFrom = 0;
+size_t s_nDirtyTo = kVerifyBytes;
 
 }  // namespace
 
@@ -24,7 +29,12 @@ CHexImage::~CHexImage() {
 }
 
 bool CHexImage::OpenStream() {
-    m_bOpen = m_file.Open(m_strPath);
+    if (m_bInMemory) {
+        m_file.OpenBytes(m_bytes);
+        m_bOpen = true;
+    } else {
+        m_bOpen = m_file.Open(m_strPath);
+    }
     m_bEnded = false;
     m_nRecordsRead = 0;
     m_lastError = HexError::None;
@@ -54,6 +64,22 @@ bool CHexImage::Load(plat::WStringView fileName, int nResourceId) {
     m_file.Close();
     m_bOpen = false;
     if (bExtracted) plat::DeleteFile(m_strPath);
+    return false;
+}
+
+bool CHexImage::LoadBytes(std::string bytes) {
+    Close();
+    m_scan = CHexScan{};
+    m_nLineCount = 0;
+    m_strPath.clear();
+    m_bytes = std::move(bytes);
+    m_bInMemory = true;
+    OpenStream();
+    if (CheckWhole()) return true;
+    m_file.Close();
+    m_bOpen = false;
+    m_bInMemory = false;
+    m_bytes.clear();
     return false;
 }
 
@@ -98,7 +124,10 @@ size_t CHexImage::ReadRecord(uint8_t* pDest, size_t capacity) {
 }
 
 void CVerifyWindow::Reset() {
-    std::fill(std::begin(s_verifyBuffer), std::end(s_verifyBuffer), uint8_t(0xFF));
+    if (s_nDirtyFrom < s_nDirtyTo)
+        std::fill(s_verifyBuffer + s_nDirtyFrom, s_verifyBuffer + s_nDirtyTo, uint8_t(0xFF));
+    s_nDirtyFrom = kVerifyBytes;
+    s_nDirtyTo = 0;
     *this = CVerifyWindow{};
 }
 
@@ -112,6 +141,8 @@ void CVerifyWindow::Add(const HexRecordView& record) {
                 nAt - kVerifyBase > kVerifyBytes - nCount)
                 break;
             std::copy(record.Data(), record.Data() + nCount, s_verifyBuffer + (nAt - kVerifyBase));
+            s_nDirtyFrom = std::min<size_t>(s_nDirtyFrom, nAt - kVerifyBase);
+            s_nDirtyTo = std::max<size_t>(s_nDirtyTo, nAt - kVerifyBase + nCount);
             m_nMin = std::min(m_nMin, nAt);
             m_nMaxEnd = std::max(m_nMaxEnd, nAt + nCount);
             break;
@@ -165,6 +196,11 @@ void CHexImage::Close() {
     m_file.Close();
     m_bOpen = false;
     m_bEnded = false;
+    if (m_bInMemory) {
+        m_bInMemory = false;
+        m_bytes.clear();
+        return;
+    }
     plat::DeleteFile(m_strPath);
 }
 

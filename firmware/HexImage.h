@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "firmware/HexRecord.h"
 #include "firmware/HexScan.h"
@@ -66,6 +67,9 @@ public:
     // says why; nothing stays open, a file extracted for it is removed). A loaded image is
     // closed first.
     bool Load(plat::WStringView fileName, int nResourceId);
+    // The same for an image held in memory: checked and read exactly as a file of these bytes
+    // would be, with no file behind it, so Close deletes nothing.
+    bool LoadBytes(std::string bytes);
     // Checks the loaded image whole once more (the file may have changed since Load); false,
     // with Scan saying why, when it no longer passes or no image is open.
     bool Recheck();
@@ -79,7 +83,7 @@ public:
     // image puts in the verification window. Reads the whole image again. False, with all
     // three 0, when no image is open or it has no data in the window (Cortex-M images).
     bool GetVerifyRange(uint32_t& nAddress, uint32_t& nLength, uint16_t& nCrc);
-    // Closes the stream and deletes the image file.
+    // Closes the stream and deletes the image file (an image in memory is dropped).
     void Close();
 
     bool IsOpen() const { return m_bOpen; }
@@ -95,6 +99,8 @@ private:
 
     plat::WString m_strPath;
     plat::TextReader m_file;
+    std::string m_bytes;  // the image, when it was loaded from memory
+    bool m_bInMemory = false;
     bool m_bOpen = false;
     bool m_bEnded = false;  // end record seen or a line refused: no more records
     uint32_t m_nLineCount = 0;

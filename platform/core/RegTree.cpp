@@ -103,10 +103,46 @@ std::optional<WString> DataToString(const std::vector<uint8_t>& data) {
     return text;
 }
 
+namespace {
+
+// Order of names under ASCII case folding, the same folding that makes two names one.
+bool LessNoCase(WStringView a, WStringView b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](auto x, auto y) { return FoldAscii(x) < FoldAscii(y); });
+}
+
+// The first place in `index` whose item's name is not below `name`.
+template <typename Item>
+std::vector<uint32_t>::const_iterator LowerBound(const std::vector<uint32_t>& index,
+                                                 const std::vector<Item>& items, WStringView name) {
+    return std::lower_bound(index.begin(), index.end(), name, [&](uint32_t i, WStringView n) {
+        return LessNoCase(items[i].name, n);
+    });
+}
+
+// Position in `items` of the one called `name`, or -1.
+template <typename Item>
+ptrdiff_t Locate(const std::vector<uint32_t>& index, const std::vector<Item>& items,
+                 WStringView name) {
+    const auto it = LowerBound(index, items, name);
+    if (it == index.end() || !EqualsNoCase(items[*it].name, name)) return -1;
+    return ptrdiff_t(*it);
+}
+
+// Removes the item at `pos` and moves the later positions down in the index.
+template <typename Item>
+void EraseAt(std::vector<uint32_t>& index, std::vector<Item>& items, size_t pos) {
+    std::erase(index, uint32_t(pos));
+    items.erase(items.begin() + ptrdiff_t(pos));
+    for (auto& i : index)
+        if (i > pos) --i;
+}
+
+}  // namespace
+
 RegNode* RegNode::FindSubKey(WStringView key) {
-    for (auto& sub : subkeys)
-        if (EqualsNoCase(sub.name, key)) return &sub;
-    return nullptr;
+    const ptrdiff_t pos = Locate(subkeyIndex, subkeys, key);
+    return pos < 0 ? nullptr : &subkeys[size_t(pos)];
 }
 
 const RegNode* RegNode::FindSubKey(WStringView key) const {
@@ -114,35 +150,44 @@ const RegNode* RegNode::FindSubKey(WStringView key) const {
 }
 
 RegNode& RegNode::AddSubKey(WStringView key) {
-    if (RegNode* existing = FindSubKey(key)) return *existing;
-    subkeys.push_back(RegNode{WString(key), {}, {}});
+    const auto it = LowerBound(subkeyIndex, subkeys, key);
+    if (it != subkeyIndex.end() && EqualsNoCase(subkeys[*it].name, key)) return subkeys[*it];
+    subkeyIndex.insert(it, uint32_t(subkeys.size()));
+    subkeys.push_back(RegNode{WString(key), {}, {}, {}, {}});
     return subkeys.back();
 }
 
 bool RegNode::RemoveSubKey(WStringView key) {
-    return std::erase_if(subkeys, [&](const RegNode& sub) { return EqualsNoCase(sub.name, key); });
+    const ptrdiff_t pos = Locate(subkeyIndex, subkeys, key);
+    if (pos < 0) return false;
+    EraseAt(subkeyIndex, subkeys, size_t(pos));
+    return true;
 }
 
 const RegValue* RegNode::FindValue(WStringView value) const {
-    for (const auto& v : values)
-        if (EqualsNoCase(v.name, value)) return &v;
-    return nullptr;
+    const ptrdiff_t pos = Locate(valueIndex, values, value);
+    return pos < 0 ? nullptr : &values[size_t(pos)];
 }
 
 bool RegNode::SetValue(WStringView value, uint32_t type, std::vector<uint8_t> data) {
-    for (auto& v : values) {
-        if (!EqualsNoCase(v.name, value)) continue;
+    const auto it = LowerBound(valueIndex, values, value);
+    if (it != valueIndex.end() && EqualsNoCase(values[*it].name, value)) {
+        RegValue& v = values[*it];
         if (v.type == type && v.data == data) return false;
         v.type = type;
         v.data = std::move(data);
         return true;
     }
+    valueIndex.insert(it, uint32_t(values.size()));
     values.push_back(RegValue{WString(value), type, std::move(data)});
     return true;
 }
 
 bool RegNode::RemoveValue(WStringView value) {
-    return std::erase_if(values, [&](const RegValue& v) { return EqualsNoCase(v.name, value); });
+    const ptrdiff_t pos = Locate(valueIndex, values, value);
+    if (pos < 0) return false;
+    EraseAt(valueIndex, values, size_t(pos));
+    return true;
 }
 
 WStringView RootName(RegRoot root) {

@@ -38,10 +38,16 @@ struct RegValue {
     std::vector<uint8_t> data;
 };
 
+// Subkeys and values stay in creation order, which enumeration and the file show; beside
+// each list an index of positions sorted by folded name makes a lookup a binary search, so a
+// file with thousands of sibling keys does not cost quadratic time to read. Read the lists
+// freely, change them only through the members so the indexes stay right.
 struct RegNode {
     WString name;
     std::vector<RegValue> values;
     std::vector<RegNode> subkeys;
+    std::vector<uint32_t> valueIndex;
+    std::vector<uint32_t> subkeyIndex;
 
     RegNode* FindSubKey(WStringView key);
     const RegNode* FindSubKey(WStringView key) const;

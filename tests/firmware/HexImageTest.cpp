@@ -99,6 +99,14 @@ TEST_F(HexImageTest, AnImageWithAnyFaultIsNotLoaded) {
         EXPECT_EQ(m_image.ReadRecord(record, sizeof record), 0u);
         // A file that was already there is left for a person to look at.
         EXPECT_TRUE(m_root.HostExists("Trip/test.hex"));
+        // From memory it is refused the same way.
+        CHexImage fromMemory;
+        EXPECT_FALSE(fromMemory.LoadBytes(c.text));
+        EXPECT_FALSE(fromMemory.IsOpen());
+        EXPECT_FALSE(fromMemory.Rewind());
+        EXPECT_EQ(fromMemory.Scan().Fault(), c.fault);
+        EXPECT_EQ(fromMemory.Scan().LineError(), c.lineError);
+        EXPECT_EQ(fromMemory.Scan().FaultLine(), c.nLine);
         // The text scan of the installer's check comes to the same verdict.
         const firmware::CHexScan scan = firmware::ScanHexText(c.text);
         EXPECT_FALSE(scan.Accepted());
@@ -244,7 +252,44 @@ TEST_F(HexImageTest, VerifyRange) {
         EXPECT_EQ(nAddress2, nAddress);
         EXPECT_EQ(nLength2, nLength);
         EXPECT_EQ(nCrc2, nCrc);
+        // The same image from memory hands out the same records and the same range.
+        CHexImage fromMemory;
+        ASSERT_TRUE(fromMemory.LoadBytes(c.text));
+        EXPECT_EQ(fromMemory.LineCount(), m_image.LineCount());
+        ASSERT_TRUE(m_image.Rewind());
+        ASSERT_TRUE(fromMemory.Rewind());
+        uint8_t a[300], b[300];
+        while (true) {
+            const size_t n = m_image.ReadRecord(a, sizeof a);
+            ASSERT_EQ(fromMemory.ReadRecord(b, sizeof b), n);
+            if (n == 0) break;
+            EXPECT_EQ(std::vector<uint8_t>(a, a + n), std::vector<uint8_t>(b, b + n));
+        }
+        EXPECT_EQ(fromMemory.RecordsRead(), m_image.LineCount());
+        EXPECT_EQ(fromMemory.GetVerifyRange(nAddress2, nLength2, nCrc2), c.bFound);
+        EXPECT_EQ(nAddress2, nAddress);
+        EXPECT_EQ(nLength2, nLength);
+        EXPECT_EQ(nCrc2, nCrc);
+        fromMemory.Close();
+        EXPECT_FALSE(fromMemory.IsOpen());
+        EXPECT_FALSE(fromMemory.Rewind());
     }
+}
+
+// The verification window is one buffer for every image: the gaps in one image's range read
+// as erased flash, whatever an image checked before wrote there.
+TEST_F(HexImageTest, VerifyRangeGapsAreErasedAfterAnEarlierImage) {
+    uint32_t nAddress = 0, nLength = 0;
+    uint16_t nCrc = 0;
+    ASSERT_TRUE(m_image.LoadBytes(Linear(0x1D00) + Rec(0, 0x6180, {1, 2, 3, 4}) + kEnd));
+    ASSERT_TRUE(m_image.GetVerifyRange(nAddress, nLength, nCrc));
+    ASSERT_TRUE(
+        m_image.LoadBytes(Linear(0x1D00) + Rec(0, 0x6180, {9}) + Rec(0, 0x6187, {9}) + kEnd));
+    ASSERT_TRUE(m_image.GetVerifyRange(nAddress, nLength, nCrc));
+    const uint8_t covered[] = {9, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 9};
+    EXPECT_EQ(nAddress, 0x9D006180u);
+    EXPECT_EQ(nLength, 8u);
+    EXPECT_EQ(nCrc, firmware::Crc16Xmodem(covered, sizeof covered));
 }
 
 TEST_F(HexImageTest, VerifyRangeWithoutAnImage) {

@@ -224,6 +224,49 @@ TEST(RegTree, KeyAndValueNamesIgnoreAsciiCaseAndKeepTheirOwn) {
     EXPECT_FALSE(tree.Find(RegRoot::CurrentUser, u"SOFTWARE"));
 }
 
+// Lookup is by name order, the lists by creation order: removing from the middle must leave
+// every other name findable under any case, and the order of the rest unchanged.
+TEST(RegTree, SiblingsStayFindableAndInCreationOrderAfterRemovals) {
+    RegNode node;
+    const WString names[] = {u"Zeta", u"alpha", u"Mid", u"beta", u"ALPHA2", u"a", u"Omega", u"b"};
+    for (const WString& name : names) {
+        node.AddSubKey(name);
+        node.SetValue(name, plat::REG_DWORD, DwordData(uint32_t(name.size())));
+    }
+    for (const WString gone : {u"MID", u"zeta", u"b"}) {
+        EXPECT_TRUE(node.RemoveSubKey(gone)) << plat::ToUtf8(gone);
+        EXPECT_TRUE(node.RemoveValue(gone)) << plat::ToUtf8(gone);
+        EXPECT_FALSE(node.RemoveSubKey(gone));
+        EXPECT_FALSE(node.RemoveValue(gone));
+    }
+    node.AddSubKey(u"Late");
+    node.SetValue(u"Late", plat::REG_DWORD, DwordData(4));
+
+    const std::vector<WString> left = {u"alpha", u"beta", u"ALPHA2", u"a", u"Omega", u"Late"};
+    std::vector<WString> keys, values;
+    for (const auto& sub : node.subkeys) keys.push_back(sub.name);
+    for (const auto& v : node.values) values.push_back(v.name);
+    EXPECT_EQ(keys, left);
+    EXPECT_EQ(values, left);
+    for (const WString& name : left) {
+        WString upper = name;
+        for (auto& c : upper)
+            if (c >= u'a' && c <= u'z') c = char16_t(c - 0x20);
+        const RegNode* sub = node.FindSubKey(upper);
+        ASSERT_TRUE(sub) << plat::ToUtf8(name);
+        EXPECT_EQ(sub->name, name);
+        const RegValue* v = node.FindValue(upper);
+        ASSERT_TRUE(v) << plat::ToUtf8(name);
+        EXPECT_EQ(v->name, name);
+        EXPECT_EQ(v->data, DwordData(uint32_t(name.size())));
+        EXPECT_EQ(&node.AddSubKey(upper), sub);
+    }
+    for (const WString gone : {u"Mid", u"Zeta", u"B", u"alph"}) {
+        EXPECT_FALSE(node.FindSubKey(gone)) << plat::ToUtf8(gone);
+        EXPECT_FALSE(node.FindValue(gone)) << plat::ToUtf8(gone);
+    }
+}
+
 TEST(RegTree, RefusesPathsWithEmptyOrUnstorableNames) {
     RegTree tree;
     const WString paths[] = {u"\\SOFTWARE", u"SOFTWARE\\",       u"A\\\\B",

@@ -3,6 +3,7 @@
 // generator's real skins composed exactly as the generator itself composes them.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "Generate.h"
@@ -161,6 +162,57 @@ TEST(SkinSetupCrop, OutsideTheCarTypesIsEmpty) {
     skin.m_rcCrop = ui::CropTable();
     for (int nType : {-1, 71, 1 << 30}) EXPECT_TRUE(skin.Crop(nType).IsEmpty()) << nType;
     EXPECT_FALSE(skin.Crop(70).IsEmpty());
+}
+
+// What set-up keeps, for every skin the settings can choose: each picture that painting may
+// draw later (the auto-hide looks of all four timer types, the buttons' own images) stays
+// decoded, whatever only composes surfaces or nothing reads is freed. Each skin's own file
+// has a picture at every position, so a kept set narrowed by a single timer type shows.
+TEST_F(SkinSetupTest, KeepsExactlyThePicturesPaintingDrawsForEverySkin) {
+    struct Choice {
+        int nCarType, nCarYear, nResType;
+    };
+    // The positions do not depend on the resolution: the smaller one is enough.
+    const Res res = Res::W800;
+    std::map<SkinId, Choice> chosen;
+    for (int nCarType = 0; nCarType <= 70; ++nCarType)
+        for (int nCarYear = 0; nCarYear <= 9; ++nCarYear)
+            chosen.try_emplace(ui::ChooseSkin(nCarType, nCarYear, 0).skin,
+                               Choice{nCarType, nCarYear, 0});
+    for (const auto& [id, c] : chosen) {
+        SCOPED_TRACE(ui::SkinFileName(id, res));
+        painttest::WriteFlatSkin(root, id, res);
+        CSkinImageSet images;
+        ui::TripSkin skin;
+        ASSERT_TRUE(ui::SetupSkin({c.nCarType, c.nCarYear, c.nResType}, images, skin));
+        const std::vector<ui::ImageEntry> catalogue = ui::SkinImageCatalogue(id, res);
+        for (size_t i = 0; i < catalogue.size(); ++i) {
+            const ui::ImageRole role = catalogue[i].role;
+            const CSkinImage* picture = images.Find(int(i));
+            ASSERT_TRUE(picture) << "image " << i;
+            switch (role) {
+                case ui::ImageRole::AutoHide:
+                case ui::ImageRole::PipButton:
+                    EXPECT_TRUE(picture->IsLoaded())
+                        << "image " << i << ", timer type " << catalogue[i].nTimerType;
+                    break;
+                case ui::ImageRole::ButtonImage:
+                    EXPECT_TRUE(picture->IsLoaded()) << "image " << i;
+                    break;
+                case ui::ImageRole::Unused:
+                case ui::ImageRole::Base:
+                case ui::ImageRole::Alternate:
+                case ui::ImageRole::GlyphStrip:
+                case ui::ImageRole::PipBackground:
+                case ui::ImageRole::OverlayBase:
+                case ui::ImageRole::OverlayAlternate:
+                    EXPECT_FALSE(picture->IsLoaded()) << "image " << i;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
 }
 
 // The generator's skins (soft-edged overlays, real pictures) come out of set-up exactly as

@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Text.h"
+
 namespace plat {
 
 void Trace(std::string_view line);
-void TraceF(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+void TraceF(const char* format, ...) PLAT_FORMAT_ATTR(1, 2);
 
 // Where trace lines go. The default writes to stderr. Tests install a capture.
 struct TraceConfig {
