@@ -27,6 +27,9 @@ std::string RequestFileFor(uint32_t pid);
 // The path a request names (the request file is removed); empty when there is none.
 std::string TakeRequest(uint32_t pid);
 
+// The number of a series file name ("screen-000042.png" is 42), 0 for other names.
+int ShotNumber(const char* name);
+
 class ShotFolder {
 public:
     // Creates the folder when needed; numbering goes on after the files already there.
