@@ -166,7 +166,7 @@ TEST(SkinSetupCrop, OutsideTheCarTypesIsEmpty) {
 
 // What set-up keeps, for every skin the settings can choose: each picture that painting may
 // draw later (the auto-hide looks of all four timer types, the buttons' own images) stays
-// decoded, whatever only composes surfaces or nothing reads is freed. Each skin's own file
+// decoded, whatever only composes surfaces or nothing reads is freed (or never decoded). Each skin's own file
 // has a picture at every position, so a kept set narrowed by a single timer type shows.
 TEST_F(SkinSetupTest, KeepsExactlyThePicturesPaintingDrawsForEverySkin) {
     struct Choice {
@@ -188,16 +188,17 @@ TEST_F(SkinSetupTest, KeepsExactlyThePicturesPaintingDrawsForEverySkin) {
         const std::vector<ui::ImageEntry> catalogue = ui::SkinImageCatalogue(id, res);
         for (size_t i = 0; i < catalogue.size(); ++i) {
             const ui::ImageRole role = catalogue[i].role;
+            // A picture nothing draws may never have been decoded at all.
             const CSkinImage* picture = images.Find(int(i));
-            ASSERT_TRUE(picture) << "image " << i;
+            const bool bKept = picture && picture->IsLoaded();
             switch (role) {
                 case ui::ImageRole::AutoHide:
                 case ui::ImageRole::PipButton:
-                    EXPECT_TRUE(picture->IsLoaded())
+                    EXPECT_TRUE(bKept)
                         << "image " << i << ", timer type " << catalogue[i].nTimerType;
                     break;
                 case ui::ImageRole::ButtonImage:
-                    EXPECT_TRUE(picture->IsLoaded()) << "image " << i;
+                    EXPECT_TRUE(bKept) << "image " << i;
                     break;
                 case ui::ImageRole::Unused:
                 case ui::ImageRole::Base:
@@ -206,7 +207,7 @@ TEST_F(SkinSetupTest, KeepsExactlyThePicturesPaintingDrawsForEverySkin) {
                 case ui::ImageRole::PipBackground:
                 case ui::ImageRole::OverlayBase:
                 case ui::ImageRole::OverlayAlternate:
-                    EXPECT_FALSE(picture->IsLoaded()) << "image " << i;
+                    EXPECT_FALSE(bKept) << "image " << i;
                     break;
                 default:
                     break;
