@@ -2,7 +2,8 @@
 // largest skin at 1024 by 600 while a stand-in MCU streams screen frames at the full wire rate
 // (11,520 bytes a second). Each figure is printed beside a baseline measured in the same run:
 //   start-up   start of the process to its first painted frame, against the decode of the
-//              skin's image 0 alone
+//              skin's image 0 alone; the aim is for the part after the program's own 1000 ms
+//              wait before its window, timed from the trace line that ends the wait
 //   memory     private dirty pages after start-up and after the streaming, against the size
 //              of the two screen surfaces
 //   CPU        the program's CPU time per second of wire traffic, against the bench's own
@@ -235,17 +236,28 @@ double ThreadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Waits for a line starting with `line`; `firstLine` is when the file first held any line.
-bool WaitForLine(const std::string& file, const std::string& line, std::chrono::seconds bound,
-                 Clock::time_point& firstLine) {
+// When the trace file first held any line, a line starting with "start-up wait over" (the
+// program's own 1000 ms wait before its window has ended) and one starting with "first paint".
+struct TraceTimes {
+    Clock::time_point firstLine, waitOver, firstPaint;
+    bool bAny = false, bWaitOver = false, bFirstPaint = false;
+};
+
+// Polls the trace file until the first paint is traced or `bound` passes.
+bool WaitForFirstPaint(const std::string& file, std::chrono::seconds bound, TraceTimes& times) {
     const auto end = Clock::now() + bound;
-    bool any = false;
     while (Clock::now() < end) {
         std::ifstream in(file);
         std::string text;
         while (std::getline(in, text)) {
-            if (!any) any = true, firstLine = Clock::now();
-            if (text.rfind(line, 0) == 0) return true;
+            const auto now = Clock::now();
+            if (!times.bAny) times.bAny = true, times.firstLine = now;
+            if (!times.bWaitOver && text.rfind("start-up wait over", 0) == 0)
+                times.bWaitOver = true, times.waitOver = now;
+            if (text.rfind("first paint", 0) == 0) {
+                times.bFirstPaint = true, times.firstPaint = now;
+                return true;
+            }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -254,7 +266,8 @@ bool WaitForLine(const std::string& file, const std::string& line, std::chrono::
 
 struct ChildFigures {
     double firstPaintMs = -1;
-    double afterWaitMs = -1;  // from the first trace line (after the start-up wait)
+    double afterWaitMs = -1;       // from the trace line that ends the start-up wait
+    double afterFirstLineMs = -1;  // from the first trace line, whatever it is
     long memoryStartKb = 0, memoryStreamKb = 0;
     double cpuMs = 0, benchCpuMs = 0, wireSeconds = 0;
 };
@@ -287,10 +300,11 @@ bool RunChild(const Setup& setup, double streamSeconds, ChildFigures& out) {
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;
-    Clock::time_point firstLine = start;
-    bool ok = WaitForLine(log, "first paint", std::chrono::seconds(30), firstLine);
-    out.firstPaintMs = Ms(Clock::now() - start);
-    out.afterWaitMs = Ms(Clock::now() - firstLine);
+    TraceTimes times;
+    bool ok = WaitForFirstPaint(log, std::chrono::seconds(30), times);
+    out.firstPaintMs = Ms(times.firstPaint - start);
+    if (times.bWaitOver) out.afterWaitMs = Ms(times.firstPaint - times.waitOver);
+    if (times.bAny) out.afterFirstLineMs = Ms(times.firstPaint - times.firstLine);
     if (ok) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         out.memoryStartKb = PrivateDirtyKb(pid);
@@ -430,10 +444,14 @@ int main(int argc, char** argv) {
     const double surfacesKb = 2.0 * kScreenWidth * kScreenHeight * 4 / 1024;
     std::printf("\n%-34s %12s %14s %8s  %s\n", "figure", "value", "baseline", "ratio", "aim");
     std::printf("%-34s %9.1f ms %11.1f ms %8.2f  %s\n", "start to first paint", child.firstPaintMs,
-                decodeMs, child.firstPaintMs / decodeMs, "< 2 (decode of image 0)");
+                decodeMs, child.firstPaintMs / decodeMs,
+                "(with the program's own 1000 ms wait before its window)");
     std::printf("%-34s %9.1f ms %11.1f ms %8.2f  %s\n", "  of it after the start-up wait",
                 child.afterWaitMs, decodeMs, child.afterWaitMs / decodeMs,
-                "(the program waits 1000 ms before its window)");
+                "< 2 (decode of image 0), from the wait's end");
+    std::printf("%-34s %9.1f ms %11.1f ms %8.2f  %s\n", "  of it after the first trace line",
+                child.afterFirstLineMs, decodeMs, child.afterFirstLineMs / decodeMs,
+                "(how it was counted before the wait's end was traced)");
     std::printf("%-34s %9ld kB %11.0f kB %8.2f  %s\n", "private dirty after start-up",
                 child.memoryStartKb, surfacesKb, child.memoryStartKb / surfacesKb,
                 "< 8192 kB (two surfaces)");
