@@ -3,7 +3,9 @@
 // generator's real skins composed exactly as the generator itself composes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 #include <sstream>
 
 #include "Generate.h"
@@ -122,6 +124,57 @@ TEST_F(SkinSetupTest, ComposesTheSkinsImages) {
             EXPECT_EQ(CountNot(skin.m_pip, skin.m_pip.Bounds(), FlatColor(layout.nPipImage)), 0);
         }
         EXPECT_EQ(skin.Crop(c.nCarType), ui::CropRect(c.nCarType));
+    }
+}
+
+// Set-up in two parts: the start alone makes the PIP box's surface, the glyph strip and the
+// box's auto-hide pictures, and nothing of the full view; the finish, once, leaves surfaces
+// and pictures exactly as one whole set-up does.
+TEST_F(SkinSetupTest, StartMakesThePipBoxAndTheFinishOnceTheRest) {
+    auto same = [](const plat::Surface& a, const plat::Surface& b) {
+        if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+        for (int y = 0; y < a.Height(); ++y)
+            if (!std::equal(a.Row(y), a.Row(y) + a.Width(), b.Row(y))) return false;
+        return true;
+    };
+    auto loaded = [](const CSkinImageSet& images) {
+        std::vector<int> positions;
+        for (int p = 0; p < CSkinImageSet::kMaxImages; ++p)
+            if (const CSkinImage* image = images.Find(p); image && image->IsLoaded())
+                positions.push_back(p);
+        return positions;
+    };
+    for (const SetupCase& c : kSetupCases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.nCarType << "/" << c.nCarYear << " res " << c.nResType);
+        painttest::WriteFlatSkin(root, c.skin, c.res);
+        const ui::SkinSettings settings{c.nCarType, c.nCarYear, c.nResType};
+        CSkinImageSet wholeImages, images;
+        ui::TripSkin whole, skin;
+        ASSERT_TRUE(ui::SetupSkin(settings, wholeImages, whole));
+        EXPECT_FALSE(whole.m_bFinishPending);
+
+        ASSERT_TRUE(ui::StartSkinSetup(settings, images, skin));
+        EXPECT_TRUE(skin.m_bFinishPending);
+        EXPECT_TRUE(same(skin.m_pip, whole.m_pip));
+        EXPECT_TRUE(same(skin.m_glyphStrip, whole.m_glyphStrip));
+        EXPECT_FALSE(skin.m_base.IsValid());
+        EXPECT_FALSE(skin.m_alternate.IsValid());
+        for (int t = 0; t <= 3; ++t)
+            for (bool pressed : {false, true}) {
+                const int p = ui::PipButtonImageIndex(c.skin, {t, false, pressed});
+                const CSkinImage* image = images.Find(p);
+                EXPECT_EQ(image && image->IsLoaded(), wholeImages.Find(p) != nullptr)
+                    << "PIP button picture " << p;
+            }
+
+        EXPECT_TRUE(ui::FinishSkinSetup(images, skin));
+        EXPECT_FALSE(ui::FinishSkinSetup(images, skin));
+        EXPECT_TRUE(same(skin.m_base, whole.m_base));
+        EXPECT_TRUE(same(skin.m_alternate, whole.m_alternate));
+        EXPECT_TRUE(same(skin.m_pressed, whole.m_pressed));
+        EXPECT_TRUE(same(skin.m_pip, whole.m_pip));
+        EXPECT_EQ(loaded(images), loaded(wholeImages));
     }
 }
 
