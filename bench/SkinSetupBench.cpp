@@ -6,6 +6,7 @@
 // during set-up one background picture at a time is decoded beside the surfaces, and the
 // file's bytes are held until set-up ends.
 #include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

@@ -354,7 +354,7 @@ TEST_F(DeferredSkinSetupTest, PaintsAndPressesLookAsAfterAWholeSetUp) {
         int nButton;
     } cases[] = {
         {"CAR_TYPE=40\nRES_TYPE=1\n", ui::kAutoHideButton},  // red at 1024 x 600
-        {"CAR_TYPE=60\n", 0},                                 // a third screen-size surface
+        {"CAR_TYPE=60\n", 0},                                // a third screen-size surface
         {"CAR_TYPE=22\nCAR_YEAR=3\n", 0},                    // com_red, its overlays
         {"CAR_TYPE=48\nRES_TYPE=1\n", ui::kAutoHideButton},  // com_blue
     };

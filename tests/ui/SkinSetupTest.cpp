@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <map>
-#include <vector>
 #include <sstream>
+#include <vector>
 
 #include "Generate.h"
 #include "PaintFixture.h"
@@ -219,8 +219,9 @@ TEST(SkinSetupCrop, OutsideTheCarTypesIsEmpty) {
 
 // What set-up keeps, for every skin the settings can choose: each picture that painting may
 // draw later (the auto-hide looks of all four timer types, the buttons' own images) stays
-// decoded, whatever only composes surfaces or nothing reads is freed (or never decoded). Each skin's own file
-// has a picture at every position, so a kept set narrowed by a single timer type shows.
+// decoded, whatever only composes surfaces or nothing reads is freed (or never decoded). Each
+// skin's own file has a picture at every position, so a kept set narrowed by a single timer type
+// shows.
 TEST_F(SkinSetupTest, KeepsExactlyThePicturesPaintingDrawsForEverySkin) {
     struct Choice {
         int nCarType, nCarYear, nResType;
