@@ -325,6 +325,9 @@ void PrintBreakdown(const MemoryBreakdown& start, const MemoryBreakdown& stream)
     for (const auto& row : rows)
         std::printf("%-34s %12ld %14ld\n", row.name, start.*row.field, stream.*row.field);
     std::printf("%-34s %12ld %14ld\n", "  sum (smaps)", start.TotalKb(), stream.TotalKb());
+    std::printf(
+        "(the program's file is written back before the start: a file just linked\n"
+        " would count its pages as private dirty until the kernel writes them)\n");
     std::printf("large anonymous mappings after streaming (kB each): %s\n",
                 ListKb(stream.largeSizesKb).c_str());
     std::vector<std::pair<long, std::string>> libraries;
@@ -335,6 +338,16 @@ void PrintBreakdown(const MemoryBreakdown& start, const MemoryBreakdown& stream)
         std::printf(" %s %ld%s", libraries[i].second.c_str(), libraries[i].first,
                     i + 1 < std::min<size_t>(5, libraries.size()) ? "," : "");
     std::printf(" (%zu files)\n", libraries.size());
+}
+
+// Writes the program's file back to disk before it starts: until then the page cache holds its
+// pages dirty, and a process mapping a file just linked counts them as private dirty (up to
+// several hundred kB that vanish once the kernel writes them back).
+void FlushProgramFile(const std::string& program) {
+    const int fd = ::open(program.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 // CPU time of every thread of the process, in ms.
@@ -385,6 +398,7 @@ bool RunChild(const Setup& setup, double streamSeconds, ChildFigures& out) {
     Line line;
     if (!line.Open()) return false;
     const std::string program = std::string(TRIP_BINARY_DIR) + "/app/trip";
+    FlushProgramFile(program);
     const std::string log = setup.root + "/trace.log";
     std::vector<std::string> args = {program,
                                      "--device-root",
