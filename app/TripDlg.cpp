@@ -105,6 +105,7 @@ bool CTripDlg::OnInitDialog() {
     if (m_cfg.m_nForNavi == 50) m_visOps.NotifyTripShown(0, 1);
     ProvisionDriverPort();
     StartSerial();
+    plat::ReleaseFontLookups();  // every font of the start-up is made
     Trace("trip window up");
     return true;
 }

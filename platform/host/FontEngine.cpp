@@ -178,6 +178,11 @@ std::shared_ptr<const FontInstance> OpenFont(WStringView face, int height, int w
     return font;
 }
 
+void ReleaseLookups() {
+    std::lock_guard lock(EngineLock());
+    ReleaseFaceMatcher();
+}
+
 std::vector<std::shared_ptr<const Glyph>> GlyphsOf(const FontInstance& font,
                                                    std::u32string_view text) {
     std::vector<std::shared_ptr<const Glyph>> out;

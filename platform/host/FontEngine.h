@@ -35,6 +35,11 @@ struct FontFile {
 
 // Chooses the file for a face; empty path when nothing usable is installed. Engine lock held.
 FontFile ResolveFace(WStringView face, bool wantBold);
+// Frees the face matcher's configuration; ResolveFace loads it again when it must. Engine
+// lock held.
+void ReleaseFaceMatcher();
+// How often the face matcher has asked fontconfig (for tests of what it remembers).
+size_t FaceMatcherQueries();
 
 // The coverage bytes one font's glyph cache holds at most before it starts anew.
 constexpr size_t kMaxGlyphCacheBytes = 256 * 1024;
@@ -61,6 +66,9 @@ std::shared_ptr<const FontInstance> OpenFont(WStringView face, int height, int w
 // gets the font's missing-glyph box, as on the target.
 std::vector<std::shared_ptr<const Glyph>> GlyphsOf(const FontInstance& font,
                                                    std::u32string_view text);
+
+// Frees what looking faces up keeps (see plat::ReleaseFontLookups).
+void ReleaseLookups();
 
 // Code points of UTF-16 text; unpaired surrogates become U+FFFD.
 std::u32string CodePoints(WStringView text);

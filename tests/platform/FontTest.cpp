@@ -269,6 +269,22 @@ TEST_F(FontTest, GlyphCacheStaysWithinItsByteBound) {
     EXPECT_GT(most, detail::kMaxGlyphCacheBytes / 2);  // it did fill up
 }
 
+// Once the start-up's fonts are made the lookup's configuration goes; fonts made again ask
+// nothing and draw the same, and a face not seen yet is still found.
+TEST_F(FontTest, FontsMadeAfterTheLookupsAreReleasedAreTheSame) {
+    const Surface before = Render(font, kConnecting, 400, 60);
+    ReleaseFontLookups();
+    const size_t queries = detail::FaceMatcherQueries();
+    Font again;
+    ASSERT_TRUE(again.Create(30, FW_SEMIBOLD, u"굴림"));
+    EXPECT_TRUE(SamePixels(before, Render(again, kConnecting, 400, 60)));
+    EXPECT_EQ(detail::FaceMatcherQueries(), queries);
+    Font other;
+    ASSERT_TRUE(other.Create(28, FW_NORMAL, u"돋움"));
+    EXPECT_GT(InkOf(Render(other, kConnecting, 400, 60), PixelFromColor(kBack)).count, 800);
+    ReleaseFontLookups();
+}
+
 TEST_F(FontTest, DrawingFromSeveralThreadsGivesTheSamePictures) {
     const Surface want = Render(font, kConnecting, 400, 60);
     std::vector<std::thread> threads;
