@@ -105,10 +105,10 @@ std::optional<FontFile> AskFontconfig(const MatchWish& wish) {
     return out;
 }
 
+size_t g_nQueries = 0;  // questions put to fontconfig; engine lock held
+
 // What fontconfig answered, per wish: a font made again (a paint may make one every half
 // second) asks it nothing, and its configuration can go once the start-up's fonts are made.
-size_t g_nQueries = 0;  // engine lock held
-
 std::optional<FontFile> Match(const MatchWish& wish) {
     using WishKey = std::tuple<std::string, bool, bool, bool>;
     static std::map<WishKey, std::optional<FontFile>> answers;
