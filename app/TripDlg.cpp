@@ -153,7 +153,9 @@ void CTripDlg::SetupSkin() {
 }
 
 void CTripDlg::FinishSkinSetup() {
-    if (ui::FinishSkinSetup(m_images, m_skin)) Trace("skin set-up finished");
+    if (!ui::FinishSkinSetup(m_images, m_skin)) return;
+    plat::ReleaseFontLookups();  // every font of the start-up is made; later ones look up again
+    Trace("skin set-up finished");
 }
 
 // Whether handling `message` may draw, or lead to drawing, the full view or a button: any

@@ -5,7 +5,7 @@
 //              skin's image 0 alone; the aim is for the part after the program's own 1000 ms
 //              wait before its window, timed from the trace line that ends the wait
 //   memory     private dirty pages after start-up and after the streaming, against the size
-//              of the two screen surfaces
+//              of the two screen surfaces; then the same pages by kind of mapping
 //   CPU        the program's CPU time per second of wire traffic, against the bench's own
 //              CPU time for writing the same bytes
 //   latency    a screen frame's last byte on the line to its pixels on the screen, median and
@@ -18,6 +18,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -217,6 +219,138 @@ long PrivateDirtyKb(pid_t pid) {
     return total;
 }
 
+// Where a process's private dirty pages are, by kind of mapping (from /proc/<pid>/smaps).
+struct MemoryBreakdown {
+    long heapKb = 0;       // [heap]: the main malloc arena
+    long stacksKb = 0;     // [stack], and anonymous mappings of the threads' stack size
+    long largeAnonKb = 0;  // anonymous mappings of 1 MB and more: surfaces, big pictures
+    long smallAnonKb = 0;  // smaller anonymous mappings: other arenas, mid-size allocations
+    long programKb = 0;    // the program's own file: its data and relocated constants
+    long librariesKb = 0;  // other files: the libraries' data and relocated constants
+    long otherKb = 0;      // anything else ([vvar], devices)
+    std::vector<long> largeSizesKb;  // private dirty of each large anonymous mapping
+    std::map<std::string, long> librariesByFileKb;
+    long TotalKb() const {
+        return heapKb + stacksKb + largeAnonKb + smallAnonKb + programKb + librariesKb + otherKb;
+    }
+};
+
+// The default stack of a new thread: the stack limit, as glibc sizes it (8 MB when unlimited
+// is not set); in kB.
+long ThreadStackKb() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 8192;
+    return long(limit.rlim_cur / 1024);
+}
+
+struct Mapping {
+    long sizeKb = 0, dirtyKb = 0;
+    std::string path;
+};
+
+void AddMapping(MemoryBreakdown& out, const Mapping& m, const std::string& program) {
+    if (m.dirtyKb == 0) return;
+    if (m.path == "[heap]") {
+        out.heapKb += m.dirtyKb;
+    } else if (m.path == "[stack]" || (m.path.empty() && m.sizeKb == ThreadStackKb())) {
+        out.stacksKb += m.dirtyKb;
+    } else if (m.path.empty() && m.sizeKb >= 1024) {
+        out.largeAnonKb += m.dirtyKb;
+        out.largeSizesKb.push_back(m.dirtyKb);
+    } else if (m.path.empty()) {
+        out.smallAnonKb += m.dirtyKb;
+    } else if (m.path == program) {
+        out.programKb += m.dirtyKb;
+    } else if (m.path[0] == '/') {
+        out.librariesKb += m.dirtyKb;
+        out.librariesByFileKb[fs::path(m.path).filename().string()] += m.dirtyKb;
+    } else {
+        out.otherKb += m.dirtyKb;
+    }
+}
+
+MemoryBreakdown BreakDownMemory(pid_t pid) {
+    MemoryBreakdown out;
+    std::error_code error;
+    const std::string program =
+        fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+    std::string text;
+    Mapping current;
+    bool any = false;
+    while (std::getline(in, text)) {
+        std::istringstream line(text);
+        std::string first;
+        line >> first;
+        if (first == "Private_Dirty:") {
+            line >> current.dirtyKb;
+        } else if (first.find('-') != std::string::npos && first.back() != ':') {
+            if (any) AddMapping(out, current, program);
+            any = true;
+            const size_t dash = first.find('-');
+            const unsigned long begin = std::stoul(first.substr(0, dash), nullptr, 16);
+            const unsigned long end = std::stoul(first.substr(dash + 1), nullptr, 16);
+            current = {long((end - begin) / 1024), 0, ""};
+            std::string permissions, offset, device, inode;
+            line >> permissions >> offset >> device >> inode;
+            std::getline(line >> std::ws, current.path);
+        }
+    }
+    if (any) AddMapping(out, current, program);
+    std::sort(out.largeSizesKb.rbegin(), out.largeSizesKb.rend());
+    return out;
+}
+
+std::string ListKb(const std::vector<long>& sizes) {
+    std::string out;
+    for (long kb : sizes) out += (out.empty() ? "" : " + ") + std::to_string(kb);
+    return out.empty() ? "none" : out;
+}
+
+// The private dirty memory by kind of mapping, after start-up and after the streaming.
+void PrintBreakdown(const MemoryBreakdown& start, const MemoryBreakdown& stream) {
+    std::printf("\n%-34s %12s %14s\n", "private dirty by mapping (kB)", "after start",
+                "after stream");
+    const struct {
+        const char* name;
+        long MemoryBreakdown::*field;
+    } rows[] = {
+        {"  heap (main arena)", &MemoryBreakdown::heapKb},
+        {"  anonymous, 1 MB and more", &MemoryBreakdown::largeAnonKb},
+        {"  anonymous, smaller", &MemoryBreakdown::smallAnonKb},
+        {"  stacks", &MemoryBreakdown::stacksKb},
+        {"  the program's file (data)", &MemoryBreakdown::programKb},
+        {"  libraries' data", &MemoryBreakdown::librariesKb},
+        {"  other", &MemoryBreakdown::otherKb},
+    };
+    for (const auto& row : rows)
+        std::printf("%-34s %12ld %14ld\n", row.name, start.*row.field, stream.*row.field);
+    std::printf("%-34s %12ld %14ld\n", "  sum (smaps)", start.TotalKb(), stream.TotalKb());
+    std::printf(
+        "(the program's file is written back before the start: a file just linked\n"
+        " would count its pages as private dirty until the kernel writes them)\n");
+    std::printf("large anonymous mappings after streaming (kB each): %s\n",
+                ListKb(stream.largeSizesKb).c_str());
+    std::vector<std::pair<long, std::string>> libraries;
+    for (const auto& [name, kb] : stream.librariesByFileKb) libraries.emplace_back(kb, name);
+    std::sort(libraries.rbegin(), libraries.rend());
+    std::printf("libraries' data, the largest (kB):");
+    for (size_t i = 0; i < std::min<size_t>(5, libraries.size()); ++i)
+        std::printf(" %s %ld%s", libraries[i].second.c_str(), libraries[i].first,
+                    i + 1 < std::min<size_t>(5, libraries.size()) ? "," : "");
+    std::printf(" (%zu files)\n", libraries.size());
+}
+
+// Writes the program's file back to disk before it starts: until then the page cache holds its
+// pages dirty, and a process mapping a file just linked counts them as private dirty (up to
+// several hundred kB that vanish once the kernel writes them back).
+void FlushProgramFile(const std::string& program) {
+    const int fd = ::open(program.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // CPU time of every thread of the process, in ms.
 double CpuMs(pid_t pid) {
     double ns = 0;
@@ -269,6 +403,7 @@ struct ChildFigures {
     double afterWaitMs = -1;       // from the trace line that ends the start-up wait
     double afterFirstLineMs = -1;  // from the first trace line, whatever it is
     long memoryStartKb = 0, memoryStreamKb = 0;
+    MemoryBreakdown breakdownStart, breakdownStream;
     double cpuMs = 0, benchCpuMs = 0, wireSeconds = 0;
 };
 
@@ -276,6 +411,7 @@ bool RunChild(const Setup& setup, double streamSeconds, ChildFigures& out) {
     Line line;
     if (!line.Open()) return false;
     const std::string program = std::string(TRIP_BINARY_DIR) + "/app/trip";
+    FlushProgramFile(program);
     const std::string log = setup.root + "/trace.log";
     std::vector<std::string> args = {program,
                                      "--device-root",
@@ -308,6 +444,7 @@ bool RunChild(const Setup& setup, double streamSeconds, ChildFigures& out) {
     if (ok) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         out.memoryStartKb = PrivateDirtyKb(pid);
+        out.breakdownStart = BreakDownMemory(pid);
         const double cpuBefore = CpuMs(pid), benchBefore = ThreadCpuMs();
         const auto streamStart = Clock::now();
         ok = Stream(line, streamSeconds, [](int, Clock::time_point, size_t) {});
@@ -315,6 +452,7 @@ bool RunChild(const Setup& setup, double streamSeconds, ChildFigures& out) {
         out.cpuMs = CpuMs(pid) - cpuBefore;
         out.benchCpuMs = ThreadCpuMs() - benchBefore;
         out.memoryStreamKb = PrivateDirtyKb(pid);
+        out.breakdownStream = BreakDownMemory(pid);
     }
     ::kill(pid, SIGTERM);
     int status = 0;
@@ -470,5 +608,6 @@ int main(int argc, char** argv) {
                 "< 0.1 (frame's wire time)");
     std::printf("(%d frames timed, %d without a change before the next frame ended)\n",
                 latency.frames, latency.missed);
+    PrintBreakdown(child.breakdownStart, child.breakdownStream);
     return childOk && latencyOk ? 0 : 1;
 }

@@ -97,8 +97,10 @@ LRESULT Window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT Window::DefWindowProc(UINT message, WPARAM, LPARAM) {
     if (message == WM_PAINT) {
+        // Nothing is drawn here, so no backing surface is made for it: a window without one
+        // composes black, as a new surface would, and a dialog shows its controls' face.
         PaintStruct ps;
-        BeginPaint(m_hWnd, ps);
+        detail::BeginPaintWithout(m_hWnd, ps);
         EndPaint(m_hWnd, ps);
     }
     return 0;
@@ -335,7 +337,10 @@ Rect GetUpdateRect(Hwnd hwnd) {
     return WS().WithWindow(hwnd, [](WindowRec& r) { return r.invalid; });
 }
 
-Surface* BeginPaint(Hwnd hwnd, PaintStruct& ps) {
+namespace {
+// Takes the update region into `ps`; with `make`, a window without a surface gets one. A
+// surface that exists always follows the client size.
+Surface* TakePaint(Hwnd hwnd, PaintStruct& ps, bool make) {
     bool erase = false;
     Surface* surface = WS().WithWindow(hwnd, [&](WindowRec& r) -> Surface* {
         ps.rcPaint = r.invalid;
@@ -344,14 +349,20 @@ Surface* BeginPaint(Hwnd hwnd, PaintStruct& ps) {
         r.invalid = Rect{};
         r.erase = false;
         WS().ScreenChanged();
-        const Rect client = ClientOf(r);
-        if (client.IsEmpty()) return nullptr;
-        if (r.surface.Width() != client.Width() || r.surface.Height() != client.Height())
-            r.surface.Create(client.Width(), client.Height());
-        return &r.surface;
+        if (!make && !r.surface.IsValid()) return nullptr;
+        return detail::SizedSurface(r);
     });
     if (erase) SendMessage(hwnd, WM_ERASEBKGND, 0, 0);
     return surface;
+}
+}  // namespace
+
+Surface* BeginPaint(Hwnd hwnd, PaintStruct& ps) {
+    return TakePaint(hwnd, ps, true);
+}
+
+Surface* detail::BeginPaintWithout(Hwnd hwnd, PaintStruct& ps) {
+    return TakePaint(hwnd, ps, false);
 }
 
 void EndPaint(Hwnd, const PaintStruct&) {
@@ -361,11 +372,7 @@ void EndPaint(Hwnd, const PaintStruct&) {
 Surface* GetWindowSurface(Hwnd hwnd) {
     return WS().WithWindow(hwnd, [](WindowRec& r) -> Surface* {
         WS().ScreenChanged();  // the caller draws into it
-        const Rect client = ClientOf(r);
-        if (client.IsEmpty()) return nullptr;
-        if (r.surface.Width() != client.Width() || r.surface.Height() != client.Height())
-            r.surface.Create(client.Width(), client.Height());
-        return &r.surface;
+        return detail::SizedSurface(r);
     });
 }
 
