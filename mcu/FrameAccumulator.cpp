@@ -175,8 +175,7 @@ int32_t CFrameAccumulator::WantedCount(int32_t bufferSize) {
 int32_t CFrameAccumulator::LastStartMarker() {
     const int32_t from = m_nFrameLen - kMarkerLength;
     if (from >= m_nStartSearchedBelow) {
-        const int32_t found =
-            FindMarkerBackwards(from, m_nStartSearchedBelow, kStartMarkerByte);
+        const int32_t found = FindMarkerBackwards(from, m_nStartSearchedBelow, kStartMarkerByte);
         if (found >= 0) m_nLastStartMarker = found;
         m_nStartSearchedBelow = from + 1;
     }

@@ -51,8 +51,7 @@ int TotalTimeoutMs(DWORD multiplier, DWORD constant, DWORD size) {
 }
 
 int64_t MicrosUntil(SteadyClock::time_point when) {
-    return std::chrono::duration_cast<std::chrono::microseconds>(when - SteadyClock::now())
-        .count();
+    return std::chrono::duration_cast<std::chrono::microseconds>(when - SteadyClock::now()).count();
 }
 
 // Milliseconds left until `deadline`, for poll; kNoLimit stays kNoLimit.
@@ -115,7 +114,7 @@ struct SerialDevice::Impl {
     std::shared_ptr<Session> session;
     std::atomic<DWORD> lastError{0};
     CommTimeouts timeouts;
-    Dcb dcb;  // the fields termios does not hold, as last set
+    Dcb dcb;                  // the fields termios does not hold, as last set
     uint32_t byteTimeUs = 0;  // of the rate last set; 0 until one is
     std::string hostPath;
 
@@ -365,8 +364,8 @@ bool SerialDevice::Read(void* data, DWORD size, DWORD* read) {
     // Only a read that waits for its whole count, with no pause between bytes to watch, is
     // paced by the line; the others must see each arrival.
     const bool paced = !plan.atOnce && !plan.onFirstBytes && plan.intervalMs == kNoLimit;
-    return impl->ReadAsPlanned(*s, static_cast<uint8_t*>(data), size, plan,
-                               paced ? byteTimeUs : 0, read);
+    return impl->ReadAsPlanned(*s, static_cast<uint8_t*>(data), size, plan, paced ? byteTimeUs : 0,
+                               read);
 }
 
 bool SerialDevice::Write(const void* data, DWORD size, DWORD* written) {

@@ -28,8 +28,8 @@ ReadPlan PlanRead(const CommTimeouts& t, DWORD size) {
         plan.totalMs = ClampMs(total);
         return plan;
     }
-    const uint64_t total = uint64_t(t.ReadTotalTimeoutMultiplier) * size +
-                           t.ReadTotalTimeoutConstant;
+    const uint64_t total =
+        uint64_t(t.ReadTotalTimeoutMultiplier) * size + t.ReadTotalTimeoutConstant;
     if (total != 0) plan.totalMs = ClampMs(total);
     if (t.ReadIntervalTimeout != 0) plan.intervalMs = ClampMs(t.ReadIntervalTimeout);
     return plan;
