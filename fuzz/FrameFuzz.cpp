@@ -2,8 +2,8 @@
 // reader thread hands them on, in chunks whose sizes come from the input itself; after each
 // chunk, the count the reader's next read would ask for.
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 
 #include "mcu/FrameAccumulator.h"
 #include "mcu/McuMessages.h"

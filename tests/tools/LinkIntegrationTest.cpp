@@ -77,7 +77,8 @@ private:
 };
 
 // The reader thread's side of the trip window: chunks into the accumulator, frames into the
-// message handling, reads as long as the accumulator wants. Notes when the last bytes arrived, for the test to see the line fall quiet.
+// message handling, reads as long as the accumulator wants. Notes when the last bytes
+// arrived, for the test to see the line fall quiet.
 class Receiver final : public ISerialDataSink, public mcu::IFrameHost {
 public:
     Receiver(mcu::McuMessages& messages, mcu::VehicleState& state)
