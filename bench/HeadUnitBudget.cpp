@@ -7,7 +7,9 @@
 //   memory     private dirty pages after start-up and after the streaming, against the size
 //              of the two screen surfaces; then the same pages by kind of mapping
 //   CPU        the program's CPU time per second of wire traffic, against the bench's own
-//              CPU time for writing the same bytes
+//              CPU time for writing the same bytes; and each of the program's threads apart
+//              (share of a core, times scheduled a second; the serial reader is the one
+//              scheduled about five times a frame)
 //   latency    a screen frame's last byte on the line to its pixels on the screen, median and
 //              99th percentile, against the frame's own wire time (window run in-process here,
 //              composing the screen as the program's message loop does)
@@ -364,6 +366,24 @@ double CpuMs(pid_t pid) {
     return ns / 1e6;
 }
 
+// CPU time (ns) and times scheduled of each thread of the process, by thread id.
+struct ThreadCpu {
+    double ns = 0;
+    double slices = 0;
+};
+std::map<std::string, ThreadCpu> CpuByThread(pid_t pid) {
+    std::map<std::string, ThreadCpu> threads;
+    std::error_code error;
+    for (const auto& task :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        ThreadCpu t;
+        double waiting = 0;
+        if (in >> t.ns >> waiting >> t.slices) threads[task.path().filename().string()] = t;
+    }
+    return threads;
+}
+
 double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -405,6 +425,9 @@ struct ChildFigures {
     long memoryStartKb = 0, memoryStreamKb = 0;
     MemoryBreakdown breakdownStart, breakdownStream;
     double cpuMs = 0, benchCpuMs = 0, wireSeconds = 0;
+    // Each thread's share of a core and times scheduled per second while streaming, the
+    // largest share first.
+    std::vector<std::pair<double, double>> threads;
 };
 
 bool RunChild(const Setup& setup, double streamSeconds, ChildFigures& out) {
@@ -446,10 +469,18 @@ bool RunChild(const Setup& setup, double streamSeconds, ChildFigures& out) {
         out.memoryStartKb = PrivateDirtyKb(pid);
         out.breakdownStart = BreakDownMemory(pid);
         const double cpuBefore = CpuMs(pid), benchBefore = ThreadCpuMs();
+        const auto threadsBefore = CpuByThread(pid);
         const auto streamStart = Clock::now();
         ok = Stream(line, streamSeconds, [](int, Clock::time_point, size_t) {});
         out.wireSeconds = std::chrono::duration<double>(Clock::now() - streamStart).count();
         out.cpuMs = CpuMs(pid) - cpuBefore;
+        for (const auto& [tid, after] : CpuByThread(pid)) {
+            const auto was = threadsBefore.find(tid);
+            const ThreadCpu before = was == threadsBefore.end() ? ThreadCpu{} : was->second;
+            out.threads.emplace_back((after.ns - before.ns) / 1e7 / out.wireSeconds,
+                                     (after.slices - before.slices) / out.wireSeconds);
+        }
+        std::sort(out.threads.rbegin(), out.threads.rend());
         out.benchCpuMs = ThreadCpuMs() - benchBefore;
         out.memoryStreamKb = PrivateDirtyKb(pid);
         out.breakdownStream = BreakDownMemory(pid);
@@ -601,6 +632,9 @@ int main(int argc, char** argv) {
                 child.benchCpuMs / (child.wireSeconds * 10),
                 cpuShare / std::max(1e-9, child.benchCpuMs / (child.wireSeconds * 10)),
                 "< 0.2 % of a core (bench's own writing)");
+    std::printf("  per thread, %% of a core / times scheduled a second:");
+    for (const auto& [share, slices] : child.threads) std::printf("  %.3f / %.0f", share, slices);
+    std::printf("\n");
     std::printf("%-34s %9.2f ms %11.1f ms %8.3f  %s\n", "latency, median", latency.medianMs,
                 latency.frameWireMs, latency.medianMs / latency.frameWireMs, "");
     std::printf("%-34s %9.2f ms %11.1f ms %8.3f  %s\n", "latency, 99th percentile", latency.p99Ms,
