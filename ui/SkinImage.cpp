@@ -8,6 +8,10 @@
 
 bool CSkinImage::Decode(const uint8_t* bytes, size_t length) {
     Release();
+    return DecodeInto(bytes, length);
+}
+
+bool CSkinImage::DecodeInto(const uint8_t* bytes, size_t length) const {
     if (bytes == nullptr || length == 0) return false;
     plat::DecodedImage image;
     if (!plat::DecodeImage(bytes, length, image)) return false;
@@ -18,15 +22,31 @@ bool CSkinImage::Decode(const uint8_t* bytes, size_t length) {
     return true;
 }
 
+void CSkinImage::DecodeLater(const uint8_t* bytes, size_t length) {
+    Release();
+    if (bytes != nullptr && length > 0) m_encoded.assign(bytes, bytes + length);
+}
+
+void CSkinImage::DecodeNow() const {
+    if (m_encoded.empty()) return;
+    const std::vector<uint8_t> encoded = std::move(m_encoded);
+    m_encoded.clear();
+    DecodeInto(encoded.data(), encoded.size());
+}
+
 void CSkinImage::Release() {
     m_bLoaded = false;
     m_nWidth = m_nHeight = 0;
     m_pixels.clear();
     m_pixels.shrink_to_fit();
+    m_encoded.clear();
+    m_encoded.shrink_to_fit();
 }
 
 void CSkinImage::Draw(plat::Surface* surface, int x, int y) const {
-    if (surface == nullptr || !surface->IsValid() || !m_bLoaded) return;
+    if (surface == nullptr || !surface->IsValid()) return;
+    DecodeNow();
+    if (!m_bLoaded) return;
     // The visible part in surface coordinates; 64 bits so that far-off positions cannot wrap.
     const int64_t left = std::max<int64_t>(x, 0);
     const int64_t top = std::max<int64_t>(y, 0);
@@ -117,6 +137,22 @@ void CSkinImageSet::DecodeRead(const std::function<bool(int position)>& wanted) 
         entry.bTried = true;
         Decode(m_file.data() + entry.offset, entry.size, int(position));
     }
+}
+
+void CSkinImageSet::KeepForDrawing(const std::function<bool(int position)>& wanted) {
+    if (m_entries.size() > size_t(kMaxImages)) {
+        DecodeRead(wanted);
+    } else {
+        for (size_t position = 0; position < m_entries.size(); ++position) {
+            Entry& entry = m_entries[position];
+            if (entry.bTried || !wanted(int(position)) || m_nImageCount >= kMaxImages) continue;
+            entry.bTried = true;
+            m_images[size_t(m_nImageCount)].DecodeLater(m_file.data() + entry.offset, entry.size);
+            m_positions[size_t(m_nImageCount)] = int(position);
+            ++m_nImageCount;
+        }
+    }
+    ForgetFile();
 }
 
 void CSkinImageSet::ForgetFile() {

@@ -7,10 +7,13 @@
 //
 // Reading and decoding may be apart: Read keeps the file's encoded pictures, and
 // DecodeRead decodes the ones asked for, so that start-up decodes what the first paint needs
-// first. Load does both at once.
+// first. Load does both at once. KeepForDrawing keeps the pictures drawn at run time encoded,
+// each decoded when it is first drawn: most of them (the other timer types' looks, the full
+// view's while the box shows) never are, and their pixels would be most of the memory.
 //
 // Threads: loaded and drawn on the window thread; the surfaces drawn into are guarded by the
-// caller. Load reads the file and decodes, blocking for both; drawing never allocates.
+// caller. Load reads the file and decodes, blocking for both; drawing allocates only for a
+// picture's first draw.
 #pragma once
 
 #include <array>
@@ -31,6 +34,9 @@ public:
 
     // Decodes one encoded picture (PNG, JPEG or BMP). On failure the image stays empty.
     bool Decode(const uint8_t* bytes, size_t length);
+    // Keeps a copy of the encoded picture and decodes it when its pixels are first needed
+    // (Draw, Width, Height, Pixels); one that does not decode then draws nothing.
+    void DecodeLater(const uint8_t* bytes, size_t length);
     void Release();
 
     // Blends the whole picture into `surface` with its top-left corner at (x, y); the parts
@@ -38,19 +44,27 @@ public:
     // or when the picture is not loaded.
     virtual void Draw(plat::Surface* surface, int x, int y) const;
 
-    bool IsLoaded() const { return m_bLoaded; }
-    int Width() const { return m_nWidth; }
-    int Height() const { return m_nHeight; }
+    // Holds a picture, decoded or waiting to be (DecodeLater).
+    bool IsLoaded() const { return m_bLoaded || !m_encoded.empty(); }
+    bool IsDecoded() const { return m_bLoaded; }
+    int Width() const { return DecodeNow(), m_nWidth; }
+    int Height() const { return DecodeNow(), m_nHeight; }
     int BitsPerPixel() const { return m_nBitsPerPixel; }
     // Blue, green, red, alpha; rows top-down, Width() pixels each.
-    const uint32_t* Pixels() const { return m_pixels.data(); }
+    const uint32_t* Pixels() const { return DecodeNow(), m_pixels.data(); }
 
 private:
-    bool m_bLoaded = false;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
+    // The decode a DecodeLater put off; the picture drawn is the same either way, so it may
+    // run from the const accessors.
+    void DecodeNow() const;
+    bool DecodeInto(const uint8_t* bytes, size_t length) const;
+
+    mutable bool m_bLoaded = false;
+    mutable int m_nWidth = 0;
+    mutable int m_nHeight = 0;
     int m_nBitsPerPixel = 32;
-    std::vector<uint32_t> m_pixels;
+    mutable std::vector<uint32_t> m_pixels;
+    mutable std::vector<uint8_t> m_encoded;  // waiting for its first draw
 };
 
 class CSkinImageSet {
@@ -82,6 +96,10 @@ public:
     void DecodeRead(const std::function<bool(int position)>& wanted);
     // Frees the encoded pictures Read kept; what was not decoded by then never will be.
     void ForgetFile();
+    // Keeps the read pictures whose position `wanted` names, not decoded yet, each decoded at
+    // its first draw (CSkinImage::DecodeLater), then forgets the file. A file of more than
+    // kMaxImages entries is decoded as DecodeRead does.
+    void KeepForDrawing(const std::function<bool(int position)>& wanted);
 
     // Decodes one picture into the next free slot and maps `position` to it. False when the
     // bytes do not decode, the position is negative, or all slots are taken.

@@ -130,11 +130,11 @@ bool FinishSkinSetup(CSkinImageSet& images, TripSkin& skin) {
         surfaces.push_back({&skin.m_pressed, {layout.nPressedSurfaceImage}, {}});
     ComposeScreenSurfaces(surfaces, layout, drawn, images);
 
-    // Only the pictures painting and touch draw are kept: the composed ones and those of the
-    // skin's other variants go (and the latter are never decoded).
-    images.DecodeRead([&](int position) { return drawn.contains(position); });
+    // Only the pictures painting and touch draw are kept, each decoded at its first draw: the
+    // composed ones and those of the skin's other variants go (and the latter are never
+    // decoded).
     images.ReleasePictures([&](int position) { return !drawn.contains(position); });
-    images.ForgetFile();
+    images.KeepForDrawing([&](int position) { return drawn.contains(position); });
     return true;
 }
 

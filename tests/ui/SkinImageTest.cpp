@@ -184,6 +184,45 @@ TEST(SkinImageSet, ReadDecodesOnlyWhatIsAskedAndEachPictureOnce) {
     EXPECT_EQ(widthAt(fromFile, 1), 11);
 }
 
+// Pictures kept for drawing stay encoded until their first draw, which draws what an eager
+// decode would; one that does not decode draws nothing; positions not kept are gone.
+TEST(SkinImageSet, KeptPicturesDecodeAtTheirFirstDraw) {
+    std::vector<Entry> entries;
+    for (int p = 0; p < 4; ++p) entries.push_back({PictureAt(p, p == 0 ? 2500 : 0)});
+    entries.push_back({std::string(40, 'x')});  // position 4: no picture format
+    const std::string file = Container(5, entries);
+    CSkinImageSet eager, kept;
+    ASSERT_TRUE(eager.LoadBytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+    ASSERT_TRUE(kept.ReadBytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+    kept.DecodeRead([](int p) { return p == 0; });
+    kept.KeepForDrawing([](int p) { return p == 0 || p == 2 || p == 4; });
+
+    EXPECT_TRUE(kept.Find(0)->IsDecoded());
+    for (int p : {2, 4}) {
+        ASSERT_NE(kept.Find(p), nullptr) << "position " << p;
+        EXPECT_TRUE(kept.Find(p)->IsLoaded()) << "position " << p;
+        EXPECT_FALSE(kept.Find(p)->IsDecoded()) << "position " << p;
+    }
+    EXPECT_EQ(kept.Find(1), nullptr);
+    EXPECT_EQ(kept.Find(3), nullptr);
+
+    plat::Surface fromKept(20, 3, plat::Rgb(128, 128, 128)),
+        fromEager(20, 3, plat::Rgb(128, 128, 128));
+    DrawImage(kept, &fromKept, 2, 1, 1);
+    DrawImage(eager, &fromEager, 2, 1, 1);
+    EXPECT_TRUE(kept.Find(2)->IsDecoded());
+    EXPECT_EQ(kept.Find(2)->Width(), 12);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(fromKept.Row(y)[x], fromEager.Row(y)[x]) << x << "," << y;
+
+    DrawImage(kept, &fromKept, 4, 0, 0);  // draws nothing and stays empty
+    EXPECT_FALSE(kept.Find(4)->IsLoaded());
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(fromKept.Row(y)[x], fromEager.Row(y)[x]) << x << "," << y;
+}
+
 // A loaded picture from BGRA pixels.
 void MakeImage(CSkinImage& image, const std::vector<uint32_t>& pixels, int width, int height) {
     std::string png;

@@ -218,8 +218,9 @@ TEST(SkinSetupCrop, OutsideTheCarTypesIsEmpty) {
 }
 
 // What set-up keeps, for every skin the settings can choose: each picture that painting may
-// draw later (the auto-hide looks of all four timer types, the buttons' own images) stays
-// decoded, whatever only composes surfaces or nothing reads is freed (or never decoded). Each
+// draw later (the auto-hide looks of all four timer types, the buttons' own images) stays,
+// the box's decoded and the full view's encoded until drawn; whatever only composes surfaces
+// or nothing reads is freed (or never decoded). Each
 // skin's own file has a picture at every position, so a kept set narrowed by a single timer type
 // shows.
 TEST_F(SkinSetupTest, KeepsExactlyThePicturesPaintingDrawsForEverySkin) {
@@ -246,13 +247,17 @@ TEST_F(SkinSetupTest, KeepsExactlyThePicturesPaintingDrawsForEverySkin) {
             const CSkinImage* picture = images.Find(int(i));
             const bool bKept = picture && picture->IsLoaded();
             switch (role) {
-                case ui::ImageRole::AutoHide:
                 case ui::ImageRole::PipButton:
                     EXPECT_TRUE(bKept)
                         << "image " << i << ", timer type " << catalogue[i].nTimerType;
                     break;
+                // The full view's pictures wait for their first draw, encoded.
+                case ui::ImageRole::AutoHide:
+                    EXPECT_TRUE(bKept && !picture->IsDecoded())
+                        << "image " << i << ", timer type " << catalogue[i].nTimerType;
+                    break;
                 case ui::ImageRole::ButtonImage:
-                    EXPECT_TRUE(bKept) << "image " << i;
+                    EXPECT_TRUE(bKept && !picture->IsDecoded()) << "image " << i;
                     break;
                 case ui::ImageRole::Unused:
                 case ui::ImageRole::Base:
