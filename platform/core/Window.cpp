@@ -210,6 +210,7 @@ bool ShowWindow(Hwnd hwnd, int command) {
     const bool was = WS().WithWindow(hwnd, [&](WindowRec& r) {
         const bool before = r.visible;
         r.visible = command != SW_HIDE;
+        if (r.visible != before) WS().DamageLocked(r.rect);
         WS().ScreenChanged();
         if (r.visible && !before) r.invalid = ClientOf(r), r.erase = true;
         WS().Wake(r.thread);
@@ -234,6 +235,10 @@ bool PlaceWindow(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UINT
     if (!(flags & SWP_NOSIZE)) r.rect = PlacedRect(r.rect.left, r.rect.top, cx, cy);
     if (flags & SWP_SHOWWINDOW) r.visible = true;
     if (flags & SWP_HIDEWINDOW) r.visible = false;
+    if (wasVisible != r.visible || before != r.rect) {
+        if (wasVisible) ws.DamageLocked(before);
+        if (r.visible) ws.DamageLocked(r.rect);
+    }
     if (!(flags & SWP_NOZORDER)) {
         if (insertAfter == kHwndTopMost) r.topMost = true;
         if (insertAfter == kHwndNoTopMost) r.topMost = false;
@@ -346,8 +351,13 @@ Surface* BeginPaint(Hwnd hwnd, PaintStruct& ps) {
         WS().ScreenChanged();
         const Rect client = ClientOf(r);
         if (client.IsEmpty()) return nullptr;
-        if (r.surface.Width() != client.Width() || r.surface.Height() != client.Height())
+        Rect drawn = Intersect(ps.rcPaint, client);
+        if (r.surface.Width() != client.Width() || r.surface.Height() != client.Height()) {
             r.surface.Create(client.Width(), client.Height());
+            drawn = client;  // a new surface shows new pixels everywhere
+        }
+        WS().DamageLocked({drawn.left + r.rect.left, drawn.top + r.rect.top,
+                           drawn.right + r.rect.left, drawn.bottom + r.rect.top});
         return &r.surface;
     });
     if (erase) SendMessage(hwnd, WM_ERASEBKGND, 0, 0);
@@ -360,9 +370,10 @@ void EndPaint(Hwnd, const PaintStruct&) {
 
 Surface* GetWindowSurface(Hwnd hwnd) {
     return WS().WithWindow(hwnd, [](WindowRec& r) -> Surface* {
-        WS().ScreenChanged();  // the caller draws into it
+        WS().ScreenChanged();  // the caller draws into it, anywhere
         const Rect client = ClientOf(r);
         if (client.IsEmpty()) return nullptr;
+        WS().DamageLocked(r.rect);
         if (r.surface.Width() != client.Width() || r.surface.Height() != client.Height())
             r.surface.Create(client.Width(), client.Height());
         return &r.surface;
@@ -444,7 +455,8 @@ int MessageBox(Hwnd owner, WStringView text, WStringView caption, UINT) {
         interactive = r.interactive;
         r.boxes.push_back({WString(text), WString(caption), owner, interactive});
     }
-    WS().ScreenChanged();  // the host screen draws the boxes
+    WS().DamageWholeScreen();  // the host screen draws the boxes
+    WS().ScreenChanged();
     TraceF("MessageBox [%s] %s", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
     return interactive ? RunMessageBoxDialog(owner, text, caption) : IDOK;
 }
@@ -459,6 +471,7 @@ void ClearMessageBoxes() {
     auto& r = Rec();
     std::lock_guard lock(r.mutex);
     r.boxes.clear();
+    WS().DamageWholeScreen();
     WS().ScreenChanged();
 }
 
