@@ -286,6 +286,12 @@ bool HostScreen::Compose() {
     return m_pImpl->started && m_pImpl->Compose();
 }
 
+bool HostScreen::ComposeWholeScreen() {
+    if (!m_pImpl->started) return false;
+    WindowSystem::Get().DamageWholeScreen();
+    return m_pImpl->Compose();
+}
+
 const Surface& HostScreen::Picture() const {
     return m_pImpl->started ? m_pImpl->Observe() : m_pImpl->picture;
 }
