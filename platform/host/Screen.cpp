@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/WindowSystem.h"
 #include "core/HostState.h"
+#include "core/WindowSystem.h"
 #include "host/DesktopWindows.h"
 #include "host/ScreenCompose.h"
 #include "host/ScreenInput.h"
@@ -149,7 +149,8 @@ struct HostScreen::Impl {
         }
         Rect shownFaces = faces;
         for (int top = region.top; top < region.bottom; top += kBandRows) {
-            const Rect area{region.left, top, region.right, std::min(region.bottom, top + kBandRows)};
+            const Rect area{region.left, top, region.right,
+                            std::min(region.bottom, top + kBandRows)};
             changed = ComposeBand(area, shownFaces) || changed;
         }
         faces = shownFaces;

@@ -42,7 +42,7 @@ struct Change {
     const char* name;
     std::function<void(ClippedWindow& a, ClippedWindow& b)> apply;
     std::function<void(ClippedWindow& a)> before = {};  // shown before the change
-    bool shows = true;  // the picture changes
+    bool shows = true;                                  // the picture changes
 };
 
 void Invalidate(ClippedWindow& w, const Rect& r) {
@@ -51,10 +51,16 @@ void Invalidate(ClippedWindow& w, const Rect& r) {
 
 const std::vector<Change>& Changes() {
     static const std::vector<Change> table = {
-        {"part of a window painted", [](auto& a, auto&) { Invalidate(a, {10, 20, 60, 45}); }},
+        {"part of a window painted",
+         [](auto& a, auto&) {
+             Invalidate(a, {10, 20, 60, 45});
+         }},
         {"part of the lower window painted under the upper one",
-         [](auto& a, auto&) { Invalidate(a, {150, 80, 300, 200}); }},
-        {"a whole window painted", [](auto&, auto& b) { InvalidateRect(b.GetSafeHwnd(), nullptr, false); }},
+         [](auto& a, auto&) {
+             Invalidate(a, {150, 80, 300, 200});
+         }},
+        {"a whole window painted",
+         [](auto&, auto& b) { InvalidateRect(b.GetSafeHwnd(), nullptr, false); }},
         {"a window moved",
          [](auto&, auto& b) {
              SetWindowPos(b.GetSafeHwnd(), Hwnd{}, 500, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -63,7 +69,8 @@ const std::vector<Change>& Changes() {
          [](auto& a, auto&) {
              SetWindowPos(a.GetSafeHwnd(), Hwnd{}, 700, 420, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
          }},
-        {"a window resized", [](auto& a, auto&) { MoveWindow(a.GetSafeHwnd(), 0, 0, 120, 90, true); }},
+        {"a window resized",
+         [](auto& a, auto&) { MoveWindow(a.GetSafeHwnd(), 0, 0, 120, 90, true); }},
         {"a window hidden", [](auto&, auto& b) { ShowWindow(b.GetSafeHwnd(), SW_HIDE); }},
         {"a window shown again",
          [](auto&, auto& b) {
@@ -80,13 +87,15 @@ const std::vector<Change>& Changes() {
          },
          {},
          false},
-        {"a message box", [](auto& a, auto&) { MessageBox(a.GetSafeHwnd(), u"저장 실패", u"TRIP", 0); }},
+        {"a message box",
+         [](auto& a, auto&) { MessageBox(a.GetSafeHwnd(), u"저장 실패", u"TRIP", 0); }},
         {"a message box cleared", [](auto&, auto&) { ClearMessageBoxes(); },
          [](auto& a) { MessageBox(a.GetSafeHwnd(), u"저장 실패", u"TRIP", 0); }},
         {"a window destroyed", [](auto&, auto& b) { b.Destroy(); }},
         {"a surface drawn anywhere",
          [](auto&, auto& b) {
-             if (Surface* s = GetWindowSurface(b.GetSafeHwnd())) s->FillRect({5, 5, 250, 9}, Rgb(1, 2, 3));
+             if (Surface* s = GetWindowSurface(b.GetSafeHwnd()))
+                 s->FillRect({5, 5, 250, 9}, Rgb(1, 2, 3));
          }},
     };
     return table;
