@@ -1,5 +1,8 @@
 #include "ui/TripPainter.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
 
 #include "platform/Clock.h"
@@ -98,35 +101,113 @@ void CTripPainter::PaintStatusArea(CPaintTarget& dc, const PaintState& snapshot,
 
 void CTripPainter::PaintPipView(CPaintTarget& dc, const PaintState& state, PaintResult& result) {
     const Rect& rcBox = m_skin.m_layout.rcPip[0];
-    if (m_pipFrame.Width() != rcBox.Width() || m_pipFrame.Height() != rcBox.Height())
+    if (m_pipFrame.Width() != rcBox.Width() || m_pipFrame.Height() != rcBox.Height()) {
         m_pipFrame.Create(rcBox.Width(), rcBox.Height(), kSurfaceFill);
-    // The box is small: its frame is always drawn whole, and only the copy is clipped.
-    CPaintTarget frame = Target(m_pipFrame, m_pipFrame.Bounds());
-    frame.CopyAt(0, 0, m_skin.m_pip);
+        ForgetPipMirror();
+    }
+    // The box is small: its frame is drawn whole, except the mirror rows no change reaches,
+    // and only the copy is clipped.
     {
         plat::MutexLock lock(m_bufferMutex);
-        PaintPipStatus(frame, WithMirrorFlags(state), result);
+        PaintPipStatus(WithMirrorFlags(state), result);
     }
     dc.CopyAt(0, 0, m_pipFrame);
 }
 
-void CTripPainter::PaintPipStatus(CPaintTarget& frame, const PaintState& state,
-                                  PaintResult& result) {
+namespace {
+
+// The four parts of `outer` around `inner` (some may be empty).
+std::array<Rect, 4> Around(const Rect& outer, const Rect& inner) {
+    const Rect in = Intersect(outer, inner);
+    if (in.IsEmpty()) return {outer, Rect{}, Rect{}, Rect{}};
+    return {Rect{outer.left, outer.top, outer.right, in.top},
+            Rect{outer.left, in.bottom, outer.right, outer.bottom},
+            Rect{outer.left, in.top, in.left, in.bottom},
+            Rect{in.right, in.top, outer.right, in.bottom}};
+}
+
+// The canvas rows [first, last) where the two canvases differ; first == last when none.
+std::pair<int, int> ChangedRows(const plat::Surface& a, const plat::Surface& b) {
+    const size_t rowBytes = size_t(a.Width()) * 4;
+    int first = 0, last = a.Height();
+    while (first < last && std::memcmp(a.Row(first), b.Row(first), rowBytes) == 0) ++first;
+    while (last > first && std::memcmp(a.Row(last - 1), b.Row(last - 1), rowBytes) == 0) --last;
+    return {first, last};
+}
+
+}  // namespace
+
+Rect CTripPainter::PipMirrorRows(const Rect& rcMirror, const Rect& crop) {
+    const SkinLayout& layout = m_skin.m_layout;
+    DrawnMirror& d = m_pipDrawn;
+    const bool same = d.bValid && d.rcMirror == rcMirror && d.crop == crop &&
+                      d.crBack == layout.crBack && d.crText == layout.crText &&
+                      d.canvas.Width() == m_canvas.Width() &&
+                      d.canvas.Height() == m_canvas.Height();
+    Rect rows = rcMirror;
+    if (same && crop.Height() > 0 && rcMirror.Height() > 0) {
+        const auto [first, last] = ChangedRows(d.canvas, m_canvas);
+        // A canvas row reaches the frame rows its scaled place covers; one row more on each
+        // side takes in the rounding of a nearest enlargement and a coverage shrink alike.
+        const int64_t h = rcMirror.Height(), ch = crop.Height();
+        const int64_t top = (int64_t(first) - crop.top) * h / ch - 1;
+        const int64_t bottom = ((int64_t(last) - crop.top) * h + ch - 1) / ch + 1;
+        rows =
+            first == last
+                ? Rect{}
+                : Rect{rcMirror.left,
+                       int(std::clamp<int64_t>(rcMirror.top + top, rcMirror.top, rcMirror.bottom)),
+                       rcMirror.right,
+                       int(std::clamp<int64_t>(rcMirror.top + bottom, rcMirror.top,
+                                               rcMirror.bottom))};
+        if (rows.IsEmpty()) rows = Rect{};
+    }
+    if (d.canvas.Width() != m_canvas.Width() || d.canvas.Height() != m_canvas.Height())
+        d.canvas.Create(m_canvas.Width(), m_canvas.Height());
+    std::memcpy(d.canvas.Pixels(), m_canvas.Pixels(), m_canvas.ByteSize());
+    d.rcMirror = rcMirror;
+    d.crop = crop;
+    d.crBack = layout.crBack;
+    d.crText = layout.crText;
+    d.bValid = true;
+    return rows;
+}
+
+void CTripPainter::PaintPipStatus(const PaintState& state, PaintResult& result) {
     const SkinLayout& layout = m_skin.m_layout;
     const Rect& rcMirror = layout.rcPip[1];
-    if (UpdateWaiting(state)) {
-        DrawLines(frame, UpdateWaitLines(state.m_nBootWaitMs, state.m_nPort, true, rcMirror));
-        return;
-    }
-    const int m = layout.nPipMargin;
-    const Rect rcText{m + 55, m, kPipWidth - m, kPipHeight - m};
-    result.bStopRefreshTimer = true;
-    if (LinkTextWanted(state) || !state.m_bPortChecked) {
+    const bool mirror = !UpdateWaiting(state) && !LinkTextWanted(state) && state.m_bPortChecked;
+    if (!mirror) {
+        ForgetPipMirror();
+        CPaintTarget frame = Target(m_pipFrame, m_pipFrame.Bounds());
+        frame.CopyAt(0, 0, m_skin.m_pip);
+        if (UpdateWaiting(state)) {
+            DrawLines(frame, UpdateWaitLines(state.m_nBootWaitMs, state.m_nPort, true, rcMirror));
+            return;
+        }
+        const int m = layout.nPipMargin;
+        const Rect rcText{m + 55, m, kPipWidth - m, kPipHeight - m};
+        result.bStopRefreshTimer = true;
         result.bStartRefreshTimer = true;
         DrawStatusText(frame, state, rcText);
         return;
     }
-    frame.Mirror(rcMirror, m_canvas, m_skin.Crop(state.m_nCarType), layout.crBack, layout.crText);
+    result.bStopRefreshTimer = true;
+    const Rect crop = m_skin.Crop(state.m_nCarType);
+    if (!m_canvas.IsValid() || crop.IsEmpty() || rcMirror.IsEmpty()) {
+        // Such a mirror draws nothing over the skin's picture.
+        ForgetPipMirror();
+        Target(m_pipFrame, m_pipFrame.Bounds()).CopyAt(0, 0, m_skin.m_pip);
+        Target(m_pipFrame, m_pipFrame.Bounds())
+            .Mirror(rcMirror, m_canvas, crop, layout.crBack, layout.crText);
+        return;
+    }
+    const Rect rows = PipMirrorRows(rcMirror, crop);
+    // The mirror covers its rectangle whole, so the skin's picture goes only around it.
+    for (const Rect& part : Around(m_pipFrame.Bounds(), rcMirror))
+        if (!part.IsEmpty()) Target(m_pipFrame, part).CopyAt(0, 0, m_skin.m_pip);
+    if (rows.IsEmpty()) return;
+    Target(m_pipFrame, rows).Mirror(rcMirror, m_canvas, crop, layout.crBack, layout.crText);
 }
 
 void CTripPainter::DrawAutoHideButton(CPaintTarget& dc, const PaintState& state, bool bPressed) {

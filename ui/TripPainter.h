@@ -103,7 +103,7 @@ private:
     void PaintFullView(CPaintTarget& dc, const PaintState& state, PaintResult& result);
     void PaintStatusArea(CPaintTarget& dc, const PaintState& state, PaintResult& result);
     void PaintPipView(CPaintTarget& dc, const PaintState& state, PaintResult& result);
-    void PaintPipStatus(CPaintTarget& frame, const PaintState& state, PaintResult& result);
+    void PaintPipStatus(const PaintState& state, PaintResult& result);
     void DrawLines(CPaintTarget& dc, const TextLines& lines);
     // The state with the mirror's flags as they are now; the caller holds "BUFFER_MUTEX".
     PaintState WithMirrorFlags(const PaintState& state) const;
@@ -116,8 +116,22 @@ private:
     plat::NamedMutex& m_bufferMutex;
     const plat::Surface& m_canvas;
     MirrorFlagsSource m_flags;
+    // The frame rows of the PIP mirror to draw again: all of rcMirror unless the frame shows
+    // this mirror already (same crop, colours and place) from a canvas that differs from the
+    // present one only in a few rows; then the rows those reach through the scaling. Keeps a
+    // copy of the canvas as drawn. The caller holds "BUFFER_MUTEX".
+    plat::Rect PipMirrorRows(const plat::Rect& rcMirror, const plat::Rect& crop);
+    void ForgetPipMirror() { m_pipDrawn.bValid = false; }
+
     plat::Surface m_pipFrame;  // the PIP view's frame buffer, kept between paints
-    plat::Surface m_scratch;   // text cut by the clip
+    struct DrawnMirror {
+        plat::Surface canvas;  // the canvas as the frame's mirror shows it
+        plat::Rect rcMirror, crop;
+        plat::COLORREF crBack = 0, crText = 0;
+        bool bValid = false;
+    };
+    DrawnMirror m_pipDrawn;
+    plat::Surface m_scratch;  // text cut by the clip
 };
 
 }  // namespace ui
