@@ -135,6 +135,20 @@ std::pair<int, int> ChangedRows(const plat::Surface& a, const plat::Surface& b) 
     return {first, last};
 }
 
+// The rows of `rcMirror` that canvas rows [first, last) reach when `crop` is scaled onto it:
+// the rows their scaled place covers, and one more on each side for the rounding of a nearest
+// enlargement and of a coverage shrink alike.
+Rect ReachedRows(const Rect& rcMirror, const Rect& crop, int first, int last) {
+    if (crop.Height() <= 0) return rcMirror;
+    const int64_t h = rcMirror.Height(), ch = crop.Height();
+    const int64_t top = rcMirror.top + (int64_t(first) - crop.top) * h / ch - 1;
+    const int64_t bottom = rcMirror.top + ((int64_t(last) - crop.top) * h + ch - 1) / ch + 1;
+    const Rect rows{rcMirror.left, int(std::clamp<int64_t>(top, rcMirror.top, rcMirror.bottom)),
+                    rcMirror.right,
+                    int(std::clamp<int64_t>(bottom, rcMirror.top, rcMirror.bottom))};
+    return rows.IsEmpty() ? Rect{} : rows;
+}
+
 }  // namespace
 
 Rect CTripPainter::PipMirrorRows(const Rect& rcMirror, const Rect& crop) {
@@ -144,33 +158,22 @@ Rect CTripPainter::PipMirrorRows(const Rect& rcMirror, const Rect& crop) {
                       d.crBack == layout.crBack && d.crText == layout.crText &&
                       d.canvas.Width() == m_canvas.Width() &&
                       d.canvas.Height() == m_canvas.Height();
-    Rect rows = rcMirror;
-    if (same && crop.Height() > 0 && rcMirror.Height() > 0) {
-        const auto [first, last] = ChangedRows(d.canvas, m_canvas);
-        // A canvas row reaches the frame rows its scaled place covers; one row more on each
-        // side takes in the rounding of a nearest enlargement and a coverage shrink alike.
-        const int64_t h = rcMirror.Height(), ch = crop.Height();
-        const int64_t top = (int64_t(first) - crop.top) * h / ch - 1;
-        const int64_t bottom = ((int64_t(last) - crop.top) * h + ch - 1) / ch + 1;
-        rows =
-            first == last
-                ? Rect{}
-                : Rect{rcMirror.left,
-                       int(std::clamp<int64_t>(rcMirror.top + top, rcMirror.top, rcMirror.bottom)),
-                       rcMirror.right,
-                       int(std::clamp<int64_t>(rcMirror.top + bottom, rcMirror.top,
-                                               rcMirror.bottom))};
-        if (rows.IsEmpty()) rows = Rect{};
+    if (!same) {
+        if (d.canvas.Width() != m_canvas.Width() || d.canvas.Height() != m_canvas.Height())
+            d.canvas.Create(m_canvas.Width(), m_canvas.Height());
+        std::memcpy(d.canvas.Pixels(), m_canvas.Pixels(), m_canvas.ByteSize());
+        d.rcMirror = rcMirror;
+        d.crop = crop;
+        d.crBack = layout.crBack;
+        d.crText = layout.crText;
+        d.bValid = true;
+        return rcMirror;
     }
-    if (d.canvas.Width() != m_canvas.Width() || d.canvas.Height() != m_canvas.Height())
-        d.canvas.Create(m_canvas.Width(), m_canvas.Height());
-    std::memcpy(d.canvas.Pixels(), m_canvas.Pixels(), m_canvas.ByteSize());
-    d.rcMirror = rcMirror;
-    d.crop = crop;
-    d.crBack = layout.crBack;
-    d.crText = layout.crText;
-    d.bValid = true;
-    return rows;
+    const auto [first, last] = ChangedRows(d.canvas, m_canvas);
+    if (first == last) return Rect{};
+    const size_t rowBytes = size_t(m_canvas.Width()) * 4;
+    std::memcpy(d.canvas.Row(first), m_canvas.Row(first), rowBytes * size_t(last - first));
+    return ReachedRows(rcMirror, crop, first, last);
 }
 
 void CTripPainter::PaintPipStatus(const PaintState& state, PaintResult& result) {
