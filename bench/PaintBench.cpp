@@ -130,6 +130,36 @@ void BM_MorningCPipPaint(benchmark::State& state) {
     Paint(state, paint, false);
 }
 
+// A PIP paint after each frame: the canvas changes between paints in a few rows (a line of
+// the car's display) or in every row (one pixel column through all of them), the ways a screen
+// frame changes it. BM_PipPaint above paints an unchanged canvas again.
+void PipPaintAfterChanges(benchmark::State& state, const plat::Rect& rcChanged) {
+    Scene& scene = TheScene();
+    if (!scene.m_bReady) {
+        state.SkipWithError("the skin could not be generated or loaded");
+        return;
+    }
+    ui::PaintState paint = MirrorState();
+    paint.m_bPip = true;
+    const ui::SkinLayout& layout = scene.m_skin.m_layout;
+    plat::Surface window(ui::kPipWidth, ui::kPipHeight);
+    const plat::Surface before = scene.m_canvas;
+    bool lit = false;
+    for (auto _ : state) {
+        lit = !lit;
+        scene.m_canvas.FillRect(rcChanged, lit ? layout.crText : layout.crBack);
+        benchmark::DoNotOptimize(scene.m_pPainter->Paint(paint, window, window.Bounds()));
+        benchmark::ClobberMemory();
+    }
+    scene.m_canvas = before;
+}
+void BM_PipPaintFewRowsChanged(benchmark::State& state) {
+    PipPaintAfterChanges(state, {0, 56, 320, 59});
+}
+void BM_PipPaintEveryRowChanged(benchmark::State& state) {
+    PipPaintAfterChanges(state, {100, 0, 101, 120});
+}
+
 // The box's mirror alone: the coverage shrink of the crop into the mirror frame.
 void BM_PipMirrorShrink(benchmark::State& state) {
     Scene& scene = TheScene(kMorningCCarType);
@@ -152,6 +182,8 @@ BENCHMARK(BM_MirrorUpdatePaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClockPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PipPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MorningCPipPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PipPaintFewRowsChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PipPaintEveryRowChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PipMirrorShrink)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -164,5 +196,7 @@ int main(int argc, char** argv) {
                                            {"BM_ClockPaint", "BM_Memcpy"},
                                            {"BM_PipPaint", "BM_Memcpy"},
                                            {"BM_MorningCPipPaint", "BM_Memcpy"},
+                                           {"BM_PipPaintFewRowsChanged", "BM_Memcpy"},
+                                           {"BM_PipPaintEveryRowChanged", "BM_Memcpy"},
                                        });
 }
