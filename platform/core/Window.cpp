@@ -468,10 +468,12 @@ std::vector<MessageBoxRecord> MessageBoxes() {
 }
 
 void ClearMessageBoxes() {
-    auto& r = Rec();
-    std::lock_guard lock(r.mutex);
-    r.boxes.clear();
-    WS().DamageWholeScreen();
+    {
+        auto& r = Rec();
+        std::lock_guard lock(r.mutex);
+        r.boxes.clear();
+    }
+    WS().DamageWholeScreen();  // takes the table lock: not under the record's
     WS().ScreenChanged();
 }
 
