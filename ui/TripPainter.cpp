@@ -50,23 +50,35 @@ PaintState CTripPainter::WithMirrorFlags(const PaintState& state) const {
 }
 
 CPaintTarget CTripPainter::Target(plat::Surface& surface, const Rect& rcClip) {
+    m_statusDrawn.mirror.bValid = false;
+    return OwnTarget(surface, rcClip);
+}
+
+CPaintTarget CTripPainter::OwnTarget(plat::Surface& surface, const Rect& rcClip) {
     return CPaintTarget(surface, rcClip, &m_scratch);
 }
 
 PaintResult CTripPainter::Paint(const PaintState& state, plat::Surface& window,
                                 const Rect& rcInvalid) {
     PaintResult result;
-    CPaintTarget dc = Target(window, rcInvalid);
     const SkinLayout& layout = m_skin.m_layout;
-    if (state.m_bBlackScreen) {
-        dc.Fill(layout.Screen(), kBlack);
-    } else if (state.m_bPip) {
-        PaintPipView(dc, state, result);
-        DrawPipButton(dc, state, false);
-        result.bRaisePip = true;
-    } else {
-        PaintFullView(dc, state, result);
+    if (state.m_bBlackScreen || state.m_bPip) {
+        m_statusDrawn.mirror.bValid = false;
+        CPaintTarget dc = OwnTarget(window, rcInvalid);
+        if (state.m_bBlackScreen) {
+            dc.Fill(layout.Screen(), kBlack);
+        } else {
+            PaintPipView(dc, state, result);
+            DrawPipButton(dc, state, false);
+            result.bRaisePip = true;
+        }
+        return result;
     }
+    // The canvas the clip is chosen by is the one painted: the reader waits meanwhile.
+    plat::MutexLock lock(m_bufferMutex);
+    const PaintState now = WithMirrorFlags(state);
+    CPaintTarget dc = OwnTarget(window, FullViewClip(now, window, rcInvalid));
+    PaintFullView(dc, now, result);
     return result;
 }
 
@@ -79,11 +91,9 @@ void CTripPainter::PaintFullView(CPaintTarget& dc, const PaintState& state, Pain
         DrawMediaCaptions(dc, state, kAllCaptions);
 }
 
-void CTripPainter::PaintStatusArea(CPaintTarget& dc, const PaintState& snapshot,
-                                   PaintResult& result) {
+// `state` carries the mirror's flags read under the hold of "BUFFER_MUTEX" the caller keeps.
+void CTripPainter::PaintStatusArea(CPaintTarget& dc, const PaintState& state, PaintResult& result) {
     const SkinLayout& layout = m_skin.m_layout;
-    plat::MutexLock lock(m_bufferMutex);
-    const PaintState state = WithMirrorFlags(snapshot);
     if (UpdateWaiting(state)) {
         DrawLines(dc, UpdateWaitLines(state.m_nBootWaitMs, state.m_nPort, false, layout.rcStatus));
         return;
@@ -152,8 +162,11 @@ Rect ReachedRows(const Rect& rcMirror, const Rect& crop, int first, int last) {
 }  // namespace
 
 Rect CTripPainter::PipMirrorRows(const Rect& rcMirror, const Rect& crop) {
+    return ChangedMirrorRows(m_pipDrawn, rcMirror, crop);
+}
+
+Rect CTripPainter::ChangedMirrorRows(DrawnMirror& d, const Rect& rcMirror, const Rect& crop) {
     const SkinLayout& layout = m_skin.m_layout;
-    DrawnMirror& d = m_pipDrawn;
     const bool same = d.bValid && d.rcMirror == rcMirror && d.crop == crop &&
                       d.crBack == layout.crBack && d.crText == layout.crText &&
                       d.canvas.Width() == m_canvas.Width() &&
@@ -176,13 +189,39 @@ Rect CTripPainter::PipMirrorRows(const Rect& rcMirror, const Rect& crop) {
     return ReachedRows(rcMirror, crop, first, last);
 }
 
+Rect CTripPainter::FullViewClip(const PaintState& state, const plat::Surface& window,
+                                const Rect& rcInvalid) {
+    const SkinLayout& layout = m_skin.m_layout;
+    DrawnStatus& d = m_statusDrawn;
+    const bool mirror = !UpdateWaiting(state) && !LinkTextWanted(state) && state.m_bPortChecked &&
+                        m_canvas.IsValid();
+    const bool whole = Intersect(rcInvalid, layout.rcStatus) == layout.rcStatus;
+    const bool same = d.mirror.bValid && d.window == &window && d.nWidth == window.Width() &&
+                      d.nHeight == window.Height() && d.base == m_skin.m_base.Pixels() &&
+                      d.state == state;
+    if (!mirror || (!whole && !(same && rcInvalid == layout.rcStatus))) {
+        // The status area shows something else now, or only part of it is painted.
+        if (!Intersect(rcInvalid, layout.rcStatus).IsEmpty()) d.mirror.bValid = false;
+        return rcInvalid;
+    }
+    if (!same) d.mirror.bValid = false;
+    const Rect crop = m_skin.Crop(state.m_nCarType);
+    const Rect rows = ChangedMirrorRows(d.mirror, layout.rcStatus, crop);
+    d.window = &window;
+    d.nWidth = window.Width();
+    d.nHeight = window.Height();
+    d.base = m_skin.m_base.Pixels();
+    d.state = state;
+    return same && rcInvalid == layout.rcStatus ? rows : rcInvalid;
+}
+
 void CTripPainter::PaintPipStatus(const PaintState& state, PaintResult& result) {
     const SkinLayout& layout = m_skin.m_layout;
     const Rect& rcMirror = layout.rcPip[1];
     const bool mirror = !UpdateWaiting(state) && !LinkTextWanted(state) && state.m_bPortChecked;
     if (!mirror) {
         ForgetPipMirror();
-        CPaintTarget frame = Target(m_pipFrame, m_pipFrame.Bounds());
+        CPaintTarget frame = OwnTarget(m_pipFrame, m_pipFrame.Bounds());
         frame.CopyAt(0, 0, m_skin.m_pip);
         if (UpdateWaiting(state)) {
             DrawLines(frame, UpdateWaitLines(state.m_nBootWaitMs, state.m_nPort, true, rcMirror));
@@ -200,17 +239,17 @@ void CTripPainter::PaintPipStatus(const PaintState& state, PaintResult& result) 
     if (!m_canvas.IsValid() || crop.IsEmpty() || rcMirror.IsEmpty()) {
         // Such a mirror draws nothing over the skin's picture.
         ForgetPipMirror();
-        Target(m_pipFrame, m_pipFrame.Bounds()).CopyAt(0, 0, m_skin.m_pip);
-        Target(m_pipFrame, m_pipFrame.Bounds())
+        OwnTarget(m_pipFrame, m_pipFrame.Bounds()).CopyAt(0, 0, m_skin.m_pip);
+        OwnTarget(m_pipFrame, m_pipFrame.Bounds())
             .Mirror(rcMirror, m_canvas, crop, layout.crBack, layout.crText);
         return;
     }
     const Rect rows = PipMirrorRows(rcMirror, crop);
     // The mirror covers its rectangle whole, so the skin's picture goes only around it.
     for (const Rect& part : Around(m_pipFrame.Bounds(), rcMirror))
-        if (!part.IsEmpty()) Target(m_pipFrame, part).CopyAt(0, 0, m_skin.m_pip);
+        if (!part.IsEmpty()) OwnTarget(m_pipFrame, part).CopyAt(0, 0, m_skin.m_pip);
     if (rows.IsEmpty()) return;
-    Target(m_pipFrame, rows).Mirror(rcMirror, m_canvas, crop, layout.crBack, layout.crText);
+    OwnTarget(m_pipFrame, rows).Mirror(rcMirror, m_canvas, crop, layout.crBack, layout.crText);
 }
 
 void CTripPainter::DrawAutoHideButton(CPaintTarget& dc, const PaintState& state, bool bPressed) {

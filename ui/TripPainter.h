@@ -65,6 +65,7 @@ struct PaintState {
     int m_nPort = 0;       // the configured port (update-wait text)
     int m_nPortInUse = 0;  // the port the serial port opens (link texts)
     int m_nCarType = 0;
+    friend bool operator==(const PaintState&, const PaintState&) = default;
 };
 
 // What the window does after the paint, in this order: stop timer 9, start it again with
@@ -96,10 +97,20 @@ public:
     // Clock or link text in `rc`; the caller holds "BUFFER_MUTEX".
     void DrawStatusText(CPaintTarget& dc, const PaintState& state, const plat::Rect& rc);
 
-    // A target over `surface` clipped to `rcClip` that shares the painter's text scratch.
+    // A target over `surface` clipped to `rcClip` that shares the painter's text scratch. A
+    // drawing through it may change the window's status area: the next status paint draws it
+    // whole.
     CPaintTarget Target(plat::Surface& surface, const plat::Rect& rcClip);
 
 private:
+    // A mirror as drawn: the canvas it showed and how it was scaled.
+    struct DrawnMirror {
+        plat::Surface canvas;  // the canvas as the mirror shows it
+        plat::Rect rcMirror, crop;
+        plat::COLORREF crBack = 0, crText = 0;
+        bool bValid = false;
+    };
+
     void PaintFullView(CPaintTarget& dc, const PaintState& state, PaintResult& result);
     void PaintStatusArea(CPaintTarget& dc, const PaintState& state, PaintResult& result);
     void PaintPipView(CPaintTarget& dc, const PaintState& state, PaintResult& result);
@@ -116,21 +127,37 @@ private:
     plat::NamedMutex& m_bufferMutex;
     const plat::Surface& m_canvas;
     MirrorFlagsSource m_flags;
+    CPaintTarget OwnTarget(plat::Surface& surface, const plat::Rect& rcClip);
+    // The full view's clip for a paint of `rcInvalid`: when only the status rectangle is
+    // invalid and the window shows this mirror there already in this state, the rows a canvas
+    // change reaches; otherwise `rcInvalid`. Remembers what the status area shows after the
+    // paint. `state` has the mirror's flags; the caller holds "BUFFER_MUTEX" through the paint.
+    plat::Rect FullViewClip(const PaintState& state, const plat::Surface& window,
+                            const plat::Rect& rcInvalid);
+
     // The frame rows of the PIP mirror to draw again: all of rcMirror unless the frame shows
     // this mirror already (same crop, colours and place) from a canvas that differs from the
     // present one only in a few rows; then the rows those reach through the scaling. Keeps a
     // copy of the canvas as drawn. The caller holds "BUFFER_MUTEX".
     plat::Rect PipMirrorRows(const plat::Rect& rcMirror, const plat::Rect& crop);
+    // The rows of `rcMirror` to draw again for `drawn` (all unless it matches), and `drawn`
+    // made to match the canvas.
+    plat::Rect ChangedMirrorRows(DrawnMirror& drawn, const plat::Rect& rcMirror,
+                                 const plat::Rect& crop);
     void ForgetPipMirror() { m_pipDrawn.bValid = false; }
 
     plat::Surface m_pipFrame;  // the PIP view's frame buffer, kept between paints
-    struct DrawnMirror {
-        plat::Surface canvas;  // the canvas as the frame's mirror shows it
-        plat::Rect rcMirror, crop;
-        plat::COLORREF crBack = 0, crText = 0;
-        bool bValid = false;
-    };
     DrawnMirror m_pipDrawn;
+    // The full view's status area as last painted whole or by changed rows: the window's
+    // surface, the state, and the mirror drawn there.
+    struct DrawnStatus {
+        const plat::Surface* window = nullptr;
+        int nWidth = 0, nHeight = 0;
+        const uint32_t* base = nullptr;  // the skin's base picture painted under it
+        PaintState state;
+        DrawnMirror mirror;
+    };
+    DrawnStatus m_statusDrawn;
     plat::Surface m_scratch;  // text cut by the clip
 };
 
