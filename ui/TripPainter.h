@@ -7,8 +7,11 @@
 //                and the media captions of the generic skins.
 // A paint draws only inside the invalid rectangle it is given and gives there exactly the
 // pixels of a paint of the whole window, so a mirror update that invalidates the status
-// rectangle costs a copy and a scaling of that rectangle (ui/MirrorScale.h). Backgrounds are only
-// copied: the one blend of a paint is the auto-hide button into its surface.
+// rectangle costs a copy and a scaling of that rectangle (ui/MirrorScale.h). The painter keeps a
+// copy of the canvas as its mirrors show it: when the window (or the PIP frame buffer) shows
+// that mirror already in the same state, a paint of the mirror after a frame draws only the
+// rows the canvas change reaches through the scaling, with the same pixels. Backgrounds are
+// only copied: the one blend of a paint is the auto-hide button into its surface.
 //
 // The painter touches no window. What the window must do after a paint comes back as a
 // result: stop and restart timer 9 (the 500 ms repaint while a text stands in for the
