@@ -407,14 +407,14 @@ TEST_F(PainterGolden, BlackView) {
 namespace {
 
 // A change of the canvas between two mirror paints of the PIP box or of the full view's status
-// rectangle (what a screen frame invalidates there): rows drawn in the lit colour, or the car
+// rectangle (what a screen frame invalidates there): rows turned over (lit and dark), or the car
 // type (its crop), or the link text or a touch's drawing coming between the two paints.
 struct MirrorChange {
     const char* name;
     SkinId skin;
     ui::Res res;
     int nCarType;
-    int nTop, nRows;   // canvas rows drawn lit; none when nRows is 0
+    int nTop, nRows;   // canvas rows turned over; none when nRows is 0
     int nNextCarType;  // the second paint's car type
     bool bTextBetween;
     bool bTouchBetween;  // a pressed look drawn over the status area between the paints
@@ -460,8 +460,13 @@ TEST_F(PainterTest, MirrorPaintAfterAChangeEqualsAFreshPaint) {
             if (c.bTouchBetween)
                 rig.pPainter->Target(window, window.Bounds())
                     .Fill(rig.skin.m_layout.rcStatus, plat::Rgb(1, 2, 3));
-            if (c.nRows > 0)
-                rig.canvas.FillRect({0, c.nTop, 320, c.nTop + c.nRows}, rig.skin.m_layout.crText);
+            // Every pixel of the rows turns: lit ones go dark and dark ones lit.
+            const uint32_t back = plat::PixelFromColor(rig.skin.m_layout.crBack);
+            const uint32_t lit = plat::PixelFromColor(rig.skin.m_layout.crText);
+            for (int y = c.nTop; y < c.nTop + c.nRows; ++y)
+                for (int x = 0; x < rig.canvas.Width(); ++x)
+                    rig.canvas.Row(y)[x] =
+                        painttest::SameRgb(rig.canvas.Row(y)[x], back) ? lit : back;
             state.m_nCarType = c.nNextCarType;
             rig.pPainter->Paint(state, window, rcFrame);
             ui::CTripPainter fresh(rig.skin, *rig.pImages, rig.fonts, rig.mutex, rig.canvas);
