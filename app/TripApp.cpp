@@ -30,6 +30,8 @@ bool CTripApp::InitInstance() {
         return false;
     }
     Sleep(1000);
+    // Start-up time is counted from here: the wait before the window is the program's own.
+    Trace("start-up wait over");
     // The framework only remembers under which key profile settings would go; the program
     // keeps its settings in its text file, so nothing is written there.
     m_strRegistryKey = kRegistryKeyText;

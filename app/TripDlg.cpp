@@ -43,6 +43,11 @@ constexpr MessageEntry kMessageMap[] = {
 
 constexpr DWORD kBaud = 115200;
 
+// How long after window initialisation the rest of skin set-up waits at most: long enough for
+// the first paint to reach the screen before it (a paint goes before any timer), short
+// enough to be done before anyone can touch.
+constexpr UINT kFinishSkinSetupMs = 20;
+
 }  // namespace
 
 CTripDlg::CTripDlg() : Dialog(TripDialogTemplate()), m_link(*this) {
@@ -60,6 +65,12 @@ CTripDlg::~CTripDlg() {
 }
 
 LRESULT CTripDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == kTimerFinishSkinSetup) {
+        StopTimer(kTimerFinishSkinSetup);
+        FinishSkinSetup();
+        return 0;
+    }
+    if (m_skin.m_bFinishPending && MayDrawWholeSkin(message)) FinishSkinSetup();
     if (message == kMsgReaderWake) return OnReaderWake(wParam, lParam);
     if (message == kMsgBootLinkWake) return OnBootLinkWake(wParam, lParam);
     // The head unit's requests (fixed numbers and registered names) go to the visibility
@@ -105,6 +116,7 @@ bool CTripDlg::OnInitDialog() {
     if (m_cfg.m_nForNavi == 50) m_visOps.NotifyTripShown(0, 1);
     ProvisionDriverPort();
     StartSerial();
+    StartTimer(kTimerFinishSkinSetup, kFinishSkinSetupMs);
     Trace("trip window up");
     return true;
 }
@@ -130,13 +142,43 @@ void CTripDlg::SetupSkin() {
     m_vehicle.m_bBlank = true;
     m_vehicle.m_bStatusFlag = false;
     RunSettingsStep();
-    m_bSkinLoaded =
-        ui::SetupSkin({m_cfg.m_nCarType, m_cfg.m_nCarYear, m_cfg.m_nResType}, m_images, m_skin);
+    // What the first paint of the PIP box needs now, the rest once it is on the screen.
+    m_bSkinLoaded = ui::StartSkinSetup({m_cfg.m_nCarType, m_cfg.m_nCarYear, m_cfg.m_nResType},
+                                       m_images, m_skin);
     const ui::SkinLayout& skin = m_skin.m_layout;
     if (!m_link.Frames().Allocate()) Trace("cannot allocate the frame accumulator");
     m_mirror.Create(skin.crBack, skin.crText);
     m_mirror.SetGlyphStrip(m_skin.m_glyphStrip);
     m_portCheck.m_nPortTries = 0;
+}
+
+void CTripDlg::FinishSkinSetup() {
+    if (!ui::FinishSkinSetup(m_images, m_skin)) return;
+    plat::ReleaseFontLookups();  // every font of the start-up is made; later ones look up again
+    Trace("skin set-up finished");
+}
+
+// Whether handling `message` may draw, or lead to drawing, the full view or a button: any
+// message the window handles but a paint of the PIP box or of the black screen, the
+// background erase and the window's end. The wake-ups only queue work, and what the window
+// leaves to the dialog (its own notifications among them, when they go to every window)
+// draws nothing of the skin.
+bool CTripDlg::MayDrawWholeSkin(UINT message) const {
+    if (headunit::VisibilityOps::IsRequestMessage(message)) return true;
+    switch (message) {
+        case WM_PAINT: {
+            const ui::PaintState state = PaintSnapshot();
+            return !state.m_bBlackScreen && !state.m_bPip;
+        }
+        case WM_ERASEBKGND:
+        case WM_DESTROY:
+            return false;
+        default:
+            break;
+    }
+    for (const MessageEntry& e : kMessageMap)
+        if (e.message == message) return true;
+    return false;
 }
 
 // Window initialisation step 15: normal operation opens the port at once; a fresh

@@ -178,6 +178,10 @@ private:
     // Start-up steps.
     void ResetDisplayState();
     void SetupSkin();
+    // The rest of skin set-up (ui/SkinSetup.h), once: shortly after the first paint, or
+    // before any message that may draw more than the PIP box, whichever comes first.
+    void FinishSkinSetup();
+    bool MayDrawWholeSkin(plat::UINT message) const;
     void RunSettingsStep();
     void CreateFonts();
     void BuildFirmwareCatalog();

@@ -26,6 +26,7 @@ enum TripTimer : uintptr_t {
     kTimerWrongFirmware = 27,
     kTimerRearmStatus = 100,
     kTimerBlackScreen = 200,
+    kTimerFinishSkinSetup = 201,  // once, shortly after start-up
     kTimerAfterHide = 12345,
 };
 

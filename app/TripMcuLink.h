@@ -34,6 +34,7 @@ public:
 
     // ISerialDataSink
     void OnSerialData(const uint8_t* data, int count) override;
+    int WantedCount(int bufferSize) override { return m_frames.WantedCount(bufferSize); }
     // IFrameHost
     void DispatchFrame(const uint8_t* payload, int32_t length) override;
     int32_t ForNavi() override;

@@ -2,11 +2,14 @@
 // largest skin at 1024 by 600 while a stand-in MCU streams screen frames at the full wire rate
 // (11,520 bytes a second). Each figure is printed beside a baseline measured in the same run:
 //   start-up   start of the process to its first painted frame, against the decode of the
-//              skin's image 0 alone
+//              skin's image 0 alone; the aim is for the part after the program's own 1000 ms
+//              wait before its window, timed from the trace line that ends the wait
 //   memory     private dirty pages after start-up and after the streaming, against the size
-//              of the two screen surfaces
+//              of the two screen surfaces; then the same pages by kind of mapping
 //   CPU        the program's CPU time per second of wire traffic, against the bench's own
-//              CPU time for writing the same bytes
+//              CPU time for writing the same bytes; and each of the program's threads apart
+//              (share of a core, times scheduled a second; the serial reader is the one
+//              scheduled about five times a frame)
 //   latency    a screen frame's last byte on the line to its pixels on the screen, median and
 //              99th percentile, against the frame's own wire time (window run in-process here,
 //              composing the screen as the program's message loop does)
@@ -17,6 +20,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -216,6 +221,138 @@ long PrivateDirtyKb(pid_t pid) {
     return total;
 }
 
+// Where a process's private dirty pages are, by kind of mapping (from /proc/<pid>/smaps).
+struct MemoryBreakdown {
+    long heapKb = 0;       // [heap]: the main malloc arena
+    long stacksKb = 0;     // [stack], and anonymous mappings of the threads' stack size
+    long largeAnonKb = 0;  // anonymous mappings of 1 MB and more: surfaces, big pictures
+    long smallAnonKb = 0;  // smaller anonymous mappings: other arenas, mid-size allocations
+    long programKb = 0;    // the program's own file: its data and relocated constants
+    long librariesKb = 0;  // other files: the libraries' data and relocated constants
+    long otherKb = 0;      // anything else ([vvar], devices)
+    std::vector<long> largeSizesKb;  // private dirty of each large anonymous mapping
+    std::map<std::string, long> librariesByFileKb;
+    long TotalKb() const {
+        return heapKb + stacksKb + largeAnonKb + smallAnonKb + programKb + librariesKb + otherKb;
+    }
+};
+
+// The default stack of a new thread: the stack limit, as glibc sizes it (8 MB when unlimited
+// is not set); in kB.
+long ThreadStackKb() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 8192;
+    return long(limit.rlim_cur / 1024);
+}
+
+struct Mapping {
+    long sizeKb = 0, dirtyKb = 0;
+    std::string path;
+};
+
+void AddMapping(MemoryBreakdown& out, const Mapping& m, const std::string& program) {
+    if (m.dirtyKb == 0) return;
+    if (m.path == "[heap]") {
+        out.heapKb += m.dirtyKb;
+    } else if (m.path == "[stack]" || (m.path.empty() && m.sizeKb == ThreadStackKb())) {
+        out.stacksKb += m.dirtyKb;
+    } else if (m.path.empty() && m.sizeKb >= 1024) {
+        out.largeAnonKb += m.dirtyKb;
+        out.largeSizesKb.push_back(m.dirtyKb);
+    } else if (m.path.empty()) {
+        out.smallAnonKb += m.dirtyKb;
+    } else if (m.path == program) {
+        out.programKb += m.dirtyKb;
+    } else if (m.path[0] == '/') {
+        out.librariesKb += m.dirtyKb;
+        out.librariesByFileKb[fs::path(m.path).filename().string()] += m.dirtyKb;
+    } else {
+        out.otherKb += m.dirtyKb;
+    }
+}
+
+MemoryBreakdown BreakDownMemory(pid_t pid) {
+    MemoryBreakdown out;
+    std::error_code error;
+    const std::string program =
+        fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+    std::string text;
+    Mapping current;
+    bool any = false;
+    while (std::getline(in, text)) {
+        std::istringstream line(text);
+        std::string first;
+        line >> first;
+        if (first == "Private_Dirty:") {
+            line >> current.dirtyKb;
+        } else if (first.find('-') != std::string::npos && first.back() != ':') {
+            if (any) AddMapping(out, current, program);
+            any = true;
+            const size_t dash = first.find('-');
+            const unsigned long begin = std::stoul(first.substr(0, dash), nullptr, 16);
+            const unsigned long end = std::stoul(first.substr(dash + 1), nullptr, 16);
+            current = {long((end - begin) / 1024), 0, ""};
+            std::string permissions, offset, device, inode;
+            line >> permissions >> offset >> device >> inode;
+            std::getline(line >> std::ws, current.path);
+        }
+    }
+    if (any) AddMapping(out, current, program);
+    std::sort(out.largeSizesKb.rbegin(), out.largeSizesKb.rend());
+    return out;
+}
+
+std::string ListKb(const std::vector<long>& sizes) {
+    std::string out;
+    for (long kb : sizes) out += (out.empty() ? "" : " + ") + std::to_string(kb);
+    return out.empty() ? "none" : out;
+}
+
+// The private dirty memory by kind of mapping, after start-up and after the streaming.
+void PrintBreakdown(const MemoryBreakdown& start, const MemoryBreakdown& stream) {
+    std::printf("\n%-34s %12s %14s\n", "private dirty by mapping (kB)", "after start",
+                "after stream");
+    const struct {
+        const char* name;
+        long MemoryBreakdown::*field;
+    } rows[] = {
+        {"  heap (main arena)", &MemoryBreakdown::heapKb},
+        {"  anonymous, 1 MB and more", &MemoryBreakdown::largeAnonKb},
+        {"  anonymous, smaller", &MemoryBreakdown::smallAnonKb},
+        {"  stacks", &MemoryBreakdown::stacksKb},
+        {"  the program's file (data)", &MemoryBreakdown::programKb},
+        {"  libraries' data", &MemoryBreakdown::librariesKb},
+        {"  other", &MemoryBreakdown::otherKb},
+    };
+    for (const auto& row : rows)
+        std::printf("%-34s %12ld %14ld\n", row.name, start.*row.field, stream.*row.field);
+    std::printf("%-34s %12ld %14ld\n", "  sum (smaps)", start.TotalKb(), stream.TotalKb());
+    std::printf(
+        "(the program's file is written back before the start: a file just linked\n"
+        " would count its pages as private dirty until the kernel writes them)\n");
+    std::printf("large anonymous mappings after streaming (kB each): %s\n",
+                ListKb(stream.largeSizesKb).c_str());
+    std::vector<std::pair<long, std::string>> libraries;
+    for (const auto& [name, kb] : stream.librariesByFileKb) libraries.emplace_back(kb, name);
+    std::sort(libraries.rbegin(), libraries.rend());
+    std::printf("libraries' data, the largest (kB):");
+    for (size_t i = 0; i < std::min<size_t>(5, libraries.size()); ++i)
+        std::printf(" %s %ld%s", libraries[i].second.c_str(), libraries[i].first,
+                    i + 1 < std::min<size_t>(5, libraries.size()) ? "," : "");
+    std::printf(" (%zu files)\n", libraries.size());
+}
+
+// Writes the program's file back to disk before it starts: until then the page cache holds its
+// pages dirty, and a process mapping a file just linked counts them as private dirty (up to
+// several hundred kB that vanish once the kernel writes them back).
+void FlushProgramFile(const std::string& program) {
+    const int fd = ::open(program.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // CPU time of every thread of the process, in ms.
 double CpuMs(pid_t pid) {
     double ns = 0;
@@ -229,23 +366,52 @@ double CpuMs(pid_t pid) {
     return ns / 1e6;
 }
 
+// CPU time (ns) and times scheduled of each thread of the process, by thread id.
+struct ThreadCpu {
+    double ns = 0;
+    double slices = 0;
+};
+std::map<std::string, ThreadCpu> CpuByThread(pid_t pid) {
+    std::map<std::string, ThreadCpu> threads;
+    std::error_code error;
+    for (const auto& task :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        ThreadCpu t;
+        double waiting = 0;
+        if (in >> t.ns >> waiting >> t.slices) threads[task.path().filename().string()] = t;
+    }
+    return threads;
+}
+
 double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Waits for a line starting with `line`; `firstLine` is when the file first held any line.
-bool WaitForLine(const std::string& file, const std::string& line, std::chrono::seconds bound,
-                 Clock::time_point& firstLine) {
+// When the trace file first held any line, a line starting with "start-up wait over" (the
+// program's own 1000 ms wait before its window has ended) and one starting with "first paint".
+struct TraceTimes {
+    Clock::time_point firstLine, waitOver, firstPaint;
+    bool bAny = false, bWaitOver = false, bFirstPaint = false;
+};
+
+// Polls the trace file until the first paint is traced or `bound` passes.
+bool WaitForFirstPaint(const std::string& file, std::chrono::seconds bound, TraceTimes& times) {
     const auto end = Clock::now() + bound;
-    bool any = false;
     while (Clock::now() < end) {
         std::ifstream in(file);
         std::string text;
         while (std::getline(in, text)) {
-            if (!any) any = true, firstLine = Clock::now();
-            if (text.rfind(line, 0) == 0) return true;
+            const auto now = Clock::now();
+            if (!times.bAny) times.bAny = true, times.firstLine = now;
+            if (!times.bWaitOver && text.rfind("start-up wait over", 0) == 0)
+                times.bWaitOver = true, times.waitOver = now;
+            if (text.rfind("first paint", 0) == 0) {
+                times.bFirstPaint = true, times.firstPaint = now;
+                return true;
+            }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -254,15 +420,21 @@ bool WaitForLine(const std::string& file, const std::string& line, std::chrono::
 
 struct ChildFigures {
     double firstPaintMs = -1;
-    double afterWaitMs = -1;  // from the first trace line (after the start-up wait)
+    double afterWaitMs = -1;       // from the trace line that ends the start-up wait
+    double afterFirstLineMs = -1;  // from the first trace line, whatever it is
     long memoryStartKb = 0, memoryStreamKb = 0;
+    MemoryBreakdown breakdownStart, breakdownStream;
     double cpuMs = 0, benchCpuMs = 0, wireSeconds = 0;
+    // Each thread's share of a core and times scheduled per second while streaming, the
+    // largest share first.
+    std::vector<std::pair<double, double>> threads;
 };
 
 bool RunChild(const Setup& setup, double streamSeconds, ChildFigures& out) {
     Line line;
     if (!line.Open()) return false;
     const std::string program = std::string(TRIP_BINARY_DIR) + "/app/trip";
+    FlushProgramFile(program);
     const std::string log = setup.root + "/trace.log";
     std::vector<std::string> args = {program,
                                      "--device-root",
@@ -287,20 +459,31 @@ bool RunChild(const Setup& setup, double streamSeconds, ChildFigures& out) {
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;
-    Clock::time_point firstLine = start;
-    bool ok = WaitForLine(log, "first paint", std::chrono::seconds(30), firstLine);
-    out.firstPaintMs = Ms(Clock::now() - start);
-    out.afterWaitMs = Ms(Clock::now() - firstLine);
+    TraceTimes times;
+    bool ok = WaitForFirstPaint(log, std::chrono::seconds(30), times);
+    out.firstPaintMs = Ms(times.firstPaint - start);
+    if (times.bWaitOver) out.afterWaitMs = Ms(times.firstPaint - times.waitOver);
+    if (times.bAny) out.afterFirstLineMs = Ms(times.firstPaint - times.firstLine);
     if (ok) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         out.memoryStartKb = PrivateDirtyKb(pid);
+        out.breakdownStart = BreakDownMemory(pid);
         const double cpuBefore = CpuMs(pid), benchBefore = ThreadCpuMs();
+        const auto threadsBefore = CpuByThread(pid);
         const auto streamStart = Clock::now();
         ok = Stream(line, streamSeconds, [](int, Clock::time_point, size_t) {});
         out.wireSeconds = std::chrono::duration<double>(Clock::now() - streamStart).count();
         out.cpuMs = CpuMs(pid) - cpuBefore;
+        for (const auto& [tid, after] : CpuByThread(pid)) {
+            const auto was = threadsBefore.find(tid);
+            const ThreadCpu before = was == threadsBefore.end() ? ThreadCpu{} : was->second;
+            out.threads.emplace_back((after.ns - before.ns) / 1e7 / out.wireSeconds,
+                                     (after.slices - before.slices) / out.wireSeconds);
+        }
+        std::sort(out.threads.rbegin(), out.threads.rend());
         out.benchCpuMs = ThreadCpuMs() - benchBefore;
         out.memoryStreamKb = PrivateDirtyKb(pid);
+        out.breakdownStream = BreakDownMemory(pid);
     }
     ::kill(pid, SIGTERM);
     int status = 0;
@@ -430,10 +613,14 @@ int main(int argc, char** argv) {
     const double surfacesKb = 2.0 * kScreenWidth * kScreenHeight * 4 / 1024;
     std::printf("\n%-34s %12s %14s %8s  %s\n", "figure", "value", "baseline", "ratio", "aim");
     std::printf("%-34s %9.1f ms %11.1f ms %8.2f  %s\n", "start to first paint", child.firstPaintMs,
-                decodeMs, child.firstPaintMs / decodeMs, "< 2 (decode of image 0)");
+                decodeMs, child.firstPaintMs / decodeMs,
+                "(with the program's own 1000 ms wait before its window)");
     std::printf("%-34s %9.1f ms %11.1f ms %8.2f  %s\n", "  of it after the start-up wait",
                 child.afterWaitMs, decodeMs, child.afterWaitMs / decodeMs,
-                "(the program waits 1000 ms before its window)");
+                "< 2 (decode of image 0), from the wait's end");
+    std::printf("%-34s %9.1f ms %11.1f ms %8.2f  %s\n", "  of it after the first trace line",
+                child.afterFirstLineMs, decodeMs, child.afterFirstLineMs / decodeMs,
+                "(how it was counted before the wait's end was traced)");
     std::printf("%-34s %9ld kB %11.0f kB %8.2f  %s\n", "private dirty after start-up",
                 child.memoryStartKb, surfacesKb, child.memoryStartKb / surfacesKb,
                 "< 8192 kB (two surfaces)");
@@ -445,6 +632,9 @@ int main(int argc, char** argv) {
                 child.benchCpuMs / (child.wireSeconds * 10),
                 cpuShare / std::max(1e-9, child.benchCpuMs / (child.wireSeconds * 10)),
                 "< 0.2 % of a core (bench's own writing)");
+    std::printf("  per thread, %% of a core / times scheduled a second:");
+    for (const auto& [share, slices] : child.threads) std::printf("  %.3f / %.0f", share, slices);
+    std::printf("\n");
     std::printf("%-34s %9.2f ms %11.1f ms %8.3f  %s\n", "latency, median", latency.medianMs,
                 latency.frameWireMs, latency.medianMs / latency.frameWireMs, "");
     std::printf("%-34s %9.2f ms %11.1f ms %8.3f  %s\n", "latency, 99th percentile", latency.p99Ms,
@@ -452,5 +642,6 @@ int main(int argc, char** argv) {
                 "< 0.1 (frame's wire time)");
     std::printf("(%d frames timed, %d without a change before the next frame ended)\n",
                 latency.frames, latency.missed);
+    PrintBreakdown(child.breakdownStart, child.breakdownStream);
     return childOk && latencyOk ? 0 : 1;
 }

@@ -1,9 +1,13 @@
-// Skin set-up for the largest skin file (the generic "red" skin at 1024 x 600): decoding every
-// image of the file and composing the surfaces, as the trip window does once at start-up.
-// Beside it, as the baseline of the same run, reading the file's bytes alone. Reports the
-// memory the decoded images and the surfaces hold afterwards (the peak: nothing is freed
-// during set-up but the encoded bytes of one entry at a time).
+// Skin set-up for the largest skin file (the generic "red" skin at 1024 x 600): decoding the
+// images painting needs and composing the surfaces, as the trip window does once at start-up,
+// whole and its start alone (what the window's first paint, of the PIP box, waits for).
+// Beside them, as the baselines of the same run, reading the file's bytes alone and decoding
+// its image 0 alone. Reports the memory the decoded images and the surfaces hold afterwards;
+// during set-up one background picture at a time is decoded beside the surfaces, and the
+// file's bytes are held until set-up ends.
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +65,36 @@ void BM_SetupSkinLargest(benchmark::State& state) {
 }
 BENCHMARK(BM_SetupSkinLargest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The start of set-up alone: the PIP box's pictures decoded, its surface and the glyph strip.
+void BM_StartSkinSetupLargest(benchmark::State& state) {
+    if (!TheDevice().m_bReady) return state.SkipWithError("no skin generated");
+    for (auto _ : state) {
+        CSkinImageSet set;
+        ui::TripSkin skin;
+        if (!ui::StartSkinSetup({kCarType, 0, kResType}, set, skin))
+            return state.SkipWithError("skin not loaded");
+        benchmark::DoNotOptimize(skin.m_pip.Pixels());
+    }
+}
+BENCHMARK(BM_StartSkinSetupLargest)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Baseline: decoding the file's image 0 alone (a full-screen background).
+void BM_DecodeImage0(benchmark::State& state) {
+    if (!TheDevice().m_bReady) return state.SkipWithError("no skin generated");
+    std::ifstream in(TheDevice().m_file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 6) return state.SkipWithError("skin file too short");
+    const uint32_t size = uint32_t(uint8_t(bytes[2])) | uint32_t(uint8_t(bytes[3])) << 8 |
+                          uint32_t(uint8_t(bytes[4])) << 16 | uint32_t(uint8_t(bytes[5])) << 24;
+    if (6 + uint64_t(size) > bytes.size()) return state.SkipWithError("image 0 cut short");
+    for (auto _ : state) {
+        CSkinImage image;
+        image.Decode(reinterpret_cast<const uint8_t*>(bytes.data()) + 6, size);
+        benchmark::DoNotOptimize(image.Pixels());
+    }
+}
+BENCHMARK(BM_DecodeImage0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Baseline: reading the same file's bytes into memory.
 void BM_ReadSkinFile(benchmark::State& state) {
     if (!TheDevice().m_bReady) return state.SkipWithError("no skin generated");
@@ -75,5 +109,9 @@ BENCHMARK(BM_ReadSkinFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunWithRatios(argc, argv, {{"BM_SetupSkinLargest/real_time", "BM_ReadSkinFile/real_time"}});
+    return benchsupport::RunWithRatios(
+        argc, argv,
+        {{"BM_SetupSkinLargest/real_time", "BM_ReadSkinFile/real_time"},
+         {"BM_SetupSkinLargest/real_time", "BM_DecodeImage0/real_time"},
+         {"BM_StartSkinSetupLargest/real_time", "BM_DecodeImage0/real_time"}});
 }

@@ -1,7 +1,9 @@
 // Received bytes through the accumulator into the message handling and the mirror, as the
-// reader thread hands them on, in chunks whose sizes come from the input itself.
+// reader thread hands them on, in chunks whose sizes come from the input itself; after each
+// chunk, the count the reader's next read would ask for.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "mcu/FrameAccumulator.h"
 #include "mcu/McuMessages.h"
@@ -45,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t n = chunk < size - at ? chunk : size - at;
         frames.OnSerialData(data + at, int32_t(n));
         at += n;
+        // What the reader would ask for next stays within its buffer, whatever the length
+        // fields held.
+        const int32_t wanted = frames.WantedCount(16384);
+        if (wanted < 1 || wanted > 16384) std::abort();
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "mcu/FrameAccumulator.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -10,6 +11,9 @@ namespace mcu {
 namespace {
 
 constexpr int32_t kMarkerLength = 4;
+constexpr int32_t kLengthFieldSize = 2;
+// A start marker and the length that follows it.
+constexpr int32_t kHeaderLength = kMarkerLength + kLengthFieldSize;
 constexpr uint8_t kStartMarkerByte = 0xCB;
 constexpr uint8_t kEndMarkerByte = 0xBC;
 // FindFrame looks for nothing while this many bytes or fewer are held.
@@ -23,6 +27,7 @@ bool CFrameAccumulator::Allocate() {
     m_nFrameWritePos = 0;
     m_nFrameLen = 0;
     m_nNoEndMarkerBelow = 0;
+    ForgetStartMarker();
     return m_pFrameBuf != nullptr;
 }
 
@@ -31,6 +36,7 @@ void CFrameAccumulator::Free() {
     m_nFrameWritePos = 0;
     m_nFrameLen = 0;
     m_nNoEndMarkerBelow = 0;
+    ForgetStartMarker();
 }
 
 void CFrameAccumulator::OnSerialData(const uint8_t* bytes, int32_t count) {
@@ -63,6 +69,7 @@ void CFrameAccumulator::Append(const uint8_t* bytes, int32_t count) {
         m_nFrameWritePos = 0;
         m_nFrameLen = 0;
         m_nNoEndMarkerBelow = 0;
+        ForgetStartMarker();
     }
     // A single chunk larger than the whole buffer keeps its newest bytes, where the newest
     // frame is.
@@ -135,6 +142,54 @@ void CFrameAccumulator::ConsumeFrame(int32_t count) {
     m_nFrameLen = remaining;
     m_nFrameWritePos = remaining;
     m_nNoEndMarkerBelow = m_nNoEndMarkerBelow > count ? m_nNoEndMarkerBelow - count : 0;
+    m_nStartSearchedBelow = m_nStartSearchedBelow > count ? m_nStartSearchedBelow - count : 0;
+    m_nLastStartMarker = m_nLastStartMarker >= count ? m_nLastStartMarker - count : -1;
+}
+
+void CFrameAccumulator::ForgetStartMarker() {
+    m_nStartSearchedBelow = 0;
+    m_nLastStartMarker = -1;
+}
+
+int32_t CFrameAccumulator::WantedCount(int32_t bufferSize) {
+    if (bufferSize <= 1) return 1;
+    if (!m_pFrameBuf) return bufferSize;
+    const int32_t start = LastStartMarker();
+    int64_t wanted = 0;
+    if (start < 0) {
+        wanted = WantedBetweenFrames();
+    } else if (m_nFrameLen - start < kHeaderLength) {
+        wanted = int64_t(start) + kHeaderLength - m_nFrameLen;
+    } else {
+        const uint8_t* length = m_pFrameBuf.get() + start + kMarkerLength;
+        const int64_t payload = (int64_t(length[0]) << 8) | length[1];
+        const int64_t frameEnd = int64_t(start) + kMarkerLength + payload + kMarkerLength;
+        wanted = frameEnd - m_nFrameLen;
+        // The frame should have ended among the bytes held: its length is not to be trusted.
+        if (wanted <= 0) return bufferSize;
+    }
+    return int32_t(std::clamp<int64_t>(wanted, 1, bufferSize));
+}
+
+// The index of the last start marker held, or -1; searches only the bytes not searched yet.
+int32_t CFrameAccumulator::LastStartMarker() {
+    const int32_t from = m_nFrameLen - kMarkerLength;
+    if (from >= m_nStartSearchedBelow) {
+        const int32_t found = FindMarkerBackwards(from, m_nStartSearchedBelow, kStartMarkerByte);
+        if (found >= 0) m_nLastStartMarker = found;
+        m_nStartSearchedBelow = from + 1;
+    }
+    return m_nLastStartMarker;
+}
+
+// Without a start marker held, the next frame's header is still to come; start marker bytes
+// at the very end may be its beginning.
+int32_t CFrameAccumulator::WantedBetweenFrames() const {
+    int32_t begun = 0;
+    while (begun < kMarkerLength - 1 && begun < m_nFrameLen &&
+           m_pFrameBuf[size_t(m_nFrameLen - 1 - begun)] == kStartMarkerByte)
+        ++begun;
+    return kHeaderLength - begun;
 }
 
 }  // namespace mcu

@@ -77,6 +77,13 @@ public:
     FrameSpan FindFrame() const;
     // Drops `count` bytes from the front and moves the rest to the start of the buffer.
     void ConsumeFrame(int32_t count);
+    // How many bytes the next read should ask for, 1 to `bufferSize`: the rest of the frame
+    // in progress as its length field tells, the rest of a start marker and length between
+    // frames, or the whole `bufferSize` when the held bytes cannot tell (the length ends
+    // before the bytes held, or no buffer). Asking no further than the frame's end lets a
+    // read that waits for its whole count return as the frame's last byte arrives. Only
+    // the timing depends on it: every byte read is handled the same whatever was asked.
+    int32_t WantedCount(int32_t bufferSize);
 
     // 1 until the first bytes in navigation mode 1 asked the hidden window to route a status
     // event; window initialisation sets it to 1 (before the reader starts).
@@ -93,6 +100,9 @@ private:
     FrameSpan SearchNewBytes();
     FrameSpan SpanEndingAt(int32_t endMarker) const;
     int32_t FindMarkerBackwards(int32_t from, int32_t lowest, uint8_t markerByte) const;
+    int32_t LastStartMarker();
+    int32_t WantedBetweenFrames() const;
+    void ForgetStartMarker();
 
     IFrameHost& m_host;
     FrameLinkFlags m_flags;
@@ -103,6 +113,10 @@ private:
     // without one, and held bytes do not change until consumed. Lets the search after each
     // chunk look at the new bytes only, while a long frame arrives piece by piece.
     int32_t m_nNoEndMarkerBelow = 0;
+    // The same for start markers, for WantedCount: every start position below this index was
+    // searched, and the last start marker found there is at m_nLastStartMarker (-1: none).
+    int32_t m_nStartSearchedBelow = 0;
+    int32_t m_nLastStartMarker = -1;
 };
 
 }  // namespace mcu

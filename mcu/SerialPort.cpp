@@ -1,5 +1,7 @@
 #include "mcu/SerialPort.h"
 
+#include <algorithm>
+
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
@@ -8,6 +10,7 @@ namespace {
 
 constexpr plat::DWORD kPurgeAll =
     plat::PURGE_TXABORT | plat::PURGE_RXABORT | plat::PURGE_TXCLEAR | plat::PURGE_RXCLEAR;
+constexpr plat::DWORD kMaxDword = 0xFFFFFFFF;
 // While waiting to reopen, the reader looks this often whether the port was closed.
 constexpr uint32_t kReopenPollMs = 20;
 
@@ -140,12 +143,14 @@ int CSerialPort::Read(uint8_t* data, int count) {
 }
 
 int CSerialPort::ReadWithin(uint8_t* data, int count, plat::DWORD waitMs) {
-    if (waitMs == kReadTimeoutMs) return Read(data, count);
+    // Interval MAXDWORD alone returns at once with what is there; with multiplier MAXDWORD
+    // and a constant it waits up to the constant for the first bytes and returns with them.
     plat::CommTimeouts timeouts;
-    if (waitMs == 0)
-        timeouts.ReadIntervalTimeout = 0xFFFFFFFF;  // return at once with what is there
-    else
-        timeouts.ReadTotalTimeoutConstant = waitMs;
+    timeouts.ReadIntervalTimeout = kMaxDword;
+    if (waitMs > 0) {
+        timeouts.ReadTotalTimeoutMultiplier = kMaxDword;
+        timeouts.ReadTotalTimeoutConstant = std::min(waitMs, kMaxDword - 1);
+    }
     m_hDevice.SetCommTimeouts(timeouts);
     const int n = Read(data, count);
     timeouts = plat::CommTimeouts{};
@@ -173,7 +178,7 @@ void CSerialPort::ReaderThread() {
             continue;
         }
         plat::Sleep(1);
-        const int count = Read(buffer, m_nChunkSize);
+        const int count = Read(buffer, WantedCount());
         // Every count from 1 to the whole buffer is handed on; a full read is data too.
         ISerialDataSink* sink = m_pSink;
         if (count > 0 && sink) sink->OnSerialData(buffer, count);
@@ -183,6 +188,14 @@ void CSerialPort::ReaderThread() {
         plat::Sleep(1);
     }
     m_hExitEvent.Set();
+}
+
+// The bytes the sink waits for, so that the read returns as they arrive rather than after
+// its time-out; the whole buffer without a sink. Never 0, never more than the buffer.
+int CSerialPort::WantedCount() const {
+    ISerialDataSink* sink = m_pSink;
+    if (!sink) return m_nChunkSize;
+    return std::clamp(sink->WantedCount(m_nChunkSize), 1, m_nChunkSize);
 }
 
 void CSerialPort::OnDeviceLost() {

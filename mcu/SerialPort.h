@@ -31,7 +31,8 @@
 
 class CSerialPort {
 public:
-    // Bytes asked for in each read of the reader thread, and the size of its buffer.
+    // The reader thread's buffer, and the most one of its reads asks for; each read asks for
+    // what the sink still needs (ISerialDataSink::WantedCount).
     static constexpr int kChunkSize = 0x4000;
     // Device queue sizes asked of the driver.
     static constexpr plat::DWORD kQueueSize = 16384;
@@ -62,13 +63,15 @@ public:
     void Stop();
     // The number of bytes the device took, 0 on failure.
     int Write(const uint8_t* data, int count);
-    // Up to `count` bytes: as soon as some arrived, or 0 after about 100 ms or on failure.
-    // Virtual so that a test can script what the device delivers to the reader thread; a
-    // class that overrides it stops the port in its own destructor.
+    // Up to `count` bytes: all of them as soon as they arrived, or what arrived within about
+    // 100 ms (0 then, and on failure). Virtual so that a test can script what the device
+    // delivers to the reader thread; a class that overrides it stops the port in its own
+    // destructor.
     virtual int Read(uint8_t* data, int count);
-    // As Read, waiting at most `waitMs` (0: only what has already arrived). The bootloader
-    // link paces its passes on this while the reader is stopped; the reader's time-out is in
-    // force again when it returns.
+    // Up to `count` bytes as soon as any arrived, or 0 after `waitMs` (0: only what has
+    // already arrived). The bootloader link paces its passes on this while the reader is
+    // stopped, and takes each answer as it comes; the reader's time-out is in force again
+    // when it returns.
     int ReadWithin(uint8_t* data, int count, plat::DWORD waitMs);
 
     // The reader leaves its loop after the read in progress; the device stays open. The
@@ -95,6 +98,7 @@ public:
 private:
     bool Configure(plat::DWORD baud, plat::Dcb& written);
     bool KeepReading();
+    int WantedCount() const;
     void ReaderThread();
     void OnDeviceLost();
     void TryReopen();

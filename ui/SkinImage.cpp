@@ -1,7 +1,6 @@
 #include "ui/SkinImage.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/Files.h"
 #include "platform/Imaging.h"
@@ -54,68 +53,77 @@ uint32_t ReadLe(const uint8_t* p, int bytes) {
 void CSkinImageSet::Clear() {
     for (int i = 0; i < m_nImageCount; ++i) m_images[size_t(i)].Release();
     m_nImageCount = 0;
+    ForgetFile();
 }
 
-namespace {
-
-// A skin file's bytes already in memory, read as the file is.
-class MemorySource {
-public:
-    MemorySource(const uint8_t* bytes, size_t size) : m_pBytes(bytes), m_nSize(size) {}
-    size_t Read(void* out, size_t count) {
-        const size_t n = count < m_nSize - m_nAt ? count : m_nSize - m_nAt;
-        if (n > 0) std::memcpy(out, m_pBytes + m_nAt, n);
-        m_nAt += n;
-        return n;
-    }
-
-private:
-    const uint8_t* m_pBytes;
-    size_t m_nSize;
-    size_t m_nAt = 0;
-};
-
-}  // namespace
-
 bool CSkinImageSet::Load(plat::WStringView fileName) {
+    const bool bLoaded = Read(fileName);
+    DecodeRead([](int) { return true; });
+    ForgetFile();
+    return bLoaded;
+}
+
+bool CSkinImageSet::LoadBytes(const uint8_t* bytes, size_t size) {
+    const bool bLoaded = ReadBytes(bytes, size);
+    DecodeRead([](int) { return true; });
+    ForgetFile();
+    return bLoaded;
+}
+
+bool CSkinImageSet::Read(plat::WStringView fileName) {
     Clear();
     m_strPath = plat::GetModuleFolder() + u"\\" + plat::WString(fileName);
     const auto status = plat::GetFileStatus(m_strPath);
     plat::File file;
     if (!status || status->isDirectory || !file.Open(m_strPath, plat::File::Mode::Read))
         return false;
-    return LoadFrom(file, status->size);
+    // A file that shrank since its size was asked is read as far as it goes.
+    m_file.resize(size_t(status->size));
+    m_file.resize(file.Read(m_file.data(), m_file.size()));
+    return Index();
 }
 
-bool CSkinImageSet::LoadBytes(const uint8_t* bytes, size_t size) {
+bool CSkinImageSet::ReadBytes(const uint8_t* bytes, size_t size) {
     Clear();
     m_strPath.clear();
-    MemorySource source(bytes, bytes ? size : 0);
-    return LoadFrom(source, bytes ? size : 0);
+    if (bytes != nullptr) m_file.assign(bytes, bytes + size);
+    return Index();
 }
 
-template <class Source>
-bool CSkinImageSet::LoadFrom(Source& source, uint64_t size) {
-    uint8_t field[4];
-    if (source.Read(field, 2) != 2) return false;
-    const uint32_t count = ReadLe(field, 2);
-    uint64_t left = size > 2 ? size - 2 : 0;  // bytes not read yet
-    bool firstLarge = false;
-    std::vector<uint8_t> bytes;
-    for (uint32_t entry = 0; entry < count && m_nImageCount < kMaxImages; ++entry) {
-        if (left < 4 || source.Read(field, 4) != 4) break;
-        left -= 4;
-        const uint32_t entrySize = ReadLe(field, 4);
-        // A size beyond the end of the file is never allocated: this entry and the rest are
-        // missing.
-        if (entrySize > left) break;
-        bytes.resize(entrySize);
-        if (entrySize > 0 && source.Read(bytes.data(), entrySize) != entrySize) break;
-        left -= entrySize;
-        if (entry == 0) firstLarge = entrySize > kMinFirstImageSize;
-        Decode(bytes.data(), entrySize, int(entry));
+// The entries of m_file in file order. A size beyond the end of the file is never trusted:
+// that entry and the rest are missing.
+bool CSkinImageSet::Index() {
+    const size_t size = m_file.size();
+    if (size < 2) return false;
+    const uint32_t count = ReadLe(m_file.data(), 2);
+    size_t at = 2;
+    for (uint32_t entry = 0; entry < count; ++entry) {
+        if (size - at < 4) break;
+        const uint32_t entrySize = ReadLe(m_file.data() + at, 4);
+        at += 4;
+        if (entrySize > size - at) break;
+        m_entries.push_back({at, entrySize, false});
+        at += entrySize;
     }
-    return firstLarge;
+    return !m_entries.empty() && m_entries[0].size > kMinFirstImageSize;
+}
+
+void CSkinImageSet::DecodeRead(const std::function<bool(int position)>& wanted) {
+    // Beyond kMaxImages entries, which pictures the set holds depends on all before them.
+    const bool bWhole = m_entries.size() > size_t(kMaxImages);
+    for (size_t position = 0; position < m_entries.size(); ++position) {
+        Entry& entry = m_entries[position];
+        if (entry.bTried || (!bWhole && !wanted(int(position)))) continue;
+        entry.bTried = true;
+        Decode(m_file.data() + entry.offset, entry.size, int(position));
+    }
+}
+
+void CSkinImageSet::ForgetFile() {
+    m_file.clear();
+    m_file.shrink_to_fit();
+    m_entries.clear();
+    m_entries.shrink_to_fit();
 }
 
 bool CSkinImageSet::Decode(const uint8_t* bytes, size_t length, int position) {

@@ -5,6 +5,10 @@
 // decode leaves its position empty and the next one that does takes the free slot.
 // CSkinImage::Draw blends a picture over a surface (see ui/Blend.h), clipped to the surface.
 //
+// Reading and decoding may be apart: Read keeps the file's encoded pictures, and
+// DecodeRead decodes the ones asked for, so that start-up decodes what the first paint needs
+// first. Load does both at once.
+//
 // Threads: loaded and drawn on the window thread; the surfaces drawn into are guarded by the
 // caller. Load reads the file and decodes, blocking for both; drawing never allocates.
 #pragma once
@@ -67,6 +71,18 @@ public:
     // Load on the content of a skin file in memory; Path() is left empty.
     bool LoadBytes(const uint8_t* bytes, size_t size);
 
+    // Load without the decoding: the file's encoded pictures are kept until ForgetFile, and
+    // nothing is decoded yet. Same result as Load.
+    bool Read(plat::WStringView fileName);
+    bool ReadBytes(const uint8_t* bytes, size_t size);
+    // Decodes the read pictures whose position `wanted` names, each at most once over the
+    // set's life; the pictures then take the slots in the order they decode. A file of more
+    // than kMaxImages entries is decoded whole in file order at the first call, whatever is
+    // asked, so that the set still holds the first kMaxImages pictures that decode.
+    void DecodeRead(const std::function<bool(int position)>& wanted);
+    // Frees the encoded pictures Read kept; what was not decoded by then never will be.
+    void ForgetFile();
+
     // Decodes one picture into the next free slot and maps `position` to it. False when the
     // bytes do not decode, the position is negative, or all slots are taken.
     bool Decode(const uint8_t* bytes, size_t length, int position);
@@ -81,9 +97,19 @@ public:
     const plat::WString& Path() const { return m_strPath; }
 
 private:
+    // An entry of the file read but not decoded yet: where its bytes are in m_file.
+    struct Entry {
+        size_t offset = 0;
+        uint32_t size = 0;
+        bool bTried = false;  // decoded, or found not to decode
+    };
+
     void Clear();
-    template <class Source>
-    bool LoadFrom(Source& source, uint64_t size);
+    bool Index();
+
+    // The file's bytes while pictures wait to be decoded, and its entries in file order.
+    std::vector<uint8_t> m_file;
+    std::vector<Entry> m_entries;
 
     std::array<CSkinImage, kMaxImages> m_images;
     // The position map: the file position each filled slot was decoded from.

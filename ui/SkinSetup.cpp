@@ -1,6 +1,7 @@
 #include "ui/SkinSetup.h"
 
 #include <set>
+#include <vector>
 
 #include "platform/Text.h"
 #include "ui/ButtonPainting.h"
@@ -38,12 +39,40 @@ std::set<int> DrawnAtRunTime(SkinId skin) {
     return drawn;
 }
 
-// Once the surfaces are composed, only the pictures painting and touch draw are kept: the
-// composed ones and those of the skin's other variants go. At 1024 by 600 the two
-// backgrounds alone are 4.9 MB.
-void ReleaseUndrawnPictures(SkinId skin, CSkinImageSet& images) {
-    const std::set<int> drawn = DrawnAtRunTime(skin);
-    images.ReleasePictures([&](int position) { return !drawn.contains(position); });
+// The pictures a paint of the PIP box draws: its background and close image (in the PIP
+// surface), the glyph strip's picture (the reader draws the mirror with it), and the box's
+// auto-hide button in every look, since the stored timer type may name any position.
+std::set<int> PipViewPictures(const SkinLayout& layout) {
+    std::set<int> pictures = {layout.nPipImage, layout.nPipCloseImage, layout.nGlyphImage};
+    for (int t = -kMaxSkinImages; t <= kMaxSkinImages; ++t)
+        for (bool hold : {false, true})
+            for (bool pressed : {false, true})
+                pictures.insert(PipButtonImageIndex(layout.skin, {t, hold, pressed}));
+    return pictures;
+}
+
+// A screen-size surface and the two pictures composed into it.
+struct ScreenSurface {
+    plat::Surface* surface;
+    Layer first, second;
+};
+
+// The screen-size surfaces one after the other, each picture decoded just before its surface
+// is composed and freed right after unless painting draws it or a later surface needs it: at
+// 1024 by 600 one background picture is 2.4 MB.
+void ComposeScreenSurfaces(const std::vector<ScreenSurface>& surfaces, const SkinLayout& layout,
+                           const std::set<int>& drawn, CSkinImageSet& images) {
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        const ScreenSurface& s = surfaces[i];
+        images.DecodeRead([&](int p) { return p == s.first.nImage || p == s.second.nImage; });
+        Compose(*s.surface, layout.nScreenWidth, layout.nScreenHeight, images, s.first, s.second);
+        std::set<int> kept = drawn;
+        for (size_t later = i + 1; later < surfaces.size(); ++later)
+            kept.insert({surfaces[later].first.nImage, surfaces[later].second.nImage});
+        images.ReleasePictures([&](int p) {
+            return (p == s.first.nImage || p == s.second.nImage) && !kept.contains(p);
+        });
+    }
 }
 
 }  // namespace
@@ -54,6 +83,12 @@ plat::Rect TripSkin::Crop(int nCarType) const {
 }
 
 bool SetupSkin(const SkinSettings& settings, CSkinImageSet& images, TripSkin& skin) {
+    const bool bLoaded = StartSkinSetup(settings, images, skin);
+    FinishSkinSetup(images, skin);
+    return bLoaded;
+}
+
+bool StartSkinSetup(const SkinSettings& settings, CSkinImageSet& images, TripSkin& skin) {
     // The skin, its layout kind and variant, and the values set before it is made.
     const SkinChoice choice =
         ChooseSkin(settings.m_nCarType, settings.m_nCarYear, settings.m_nResType);
@@ -65,28 +100,42 @@ bool SetupSkin(const SkinSettings& settings, CSkinImageSet& images, TripSkin& sk
     // button rectangles, PIP rectangles: all one row set of the tables.
     skin.m_layout = MakeSkinLayout(choice);
     const SkinLayout& layout = skin.m_layout;
-    skin.m_bSkinLoaded = images.Load(plat::FromUtf8(layout.strFileName));
-
-    // The full-view backgrounds: image, then the variant's overlay (generic and com_red).
-    Compose(skin.m_base, layout.nScreenWidth, layout.nScreenHeight, images, {layout.nBaseImage},
-            {layout.overlay.nBase});
-    Compose(skin.m_alternate, layout.nScreenWidth, layout.nScreenHeight, images,
-            {layout.nAlternateImage}, {layout.overlay.nAlternate});
-    if (layout.nPressedSurfaceImage >= 0)
-        Compose(skin.m_pressed, layout.nScreenWidth, layout.nScreenHeight, images,
-                {layout.nPressedSurfaceImage});
-    else
-        skin.m_pressed.Release();
-
+    skin.m_bSkinLoaded = images.Read(plat::FromUtf8(layout.strFileName));
     skin.m_rcCrop = CropTable();
 
+    const std::set<int> first = PipViewPictures(layout);
+    images.DecodeRead([&](int position) { return first.contains(position); });
     Compose(skin.m_glyphStrip, kGlyphStripWidth, kGlyphStripHeight, images, {layout.nGlyphImage});
     const plat::Rect& rcBox = layout.rcPip[0];
     const plat::Rect& rcClose = layout.rcPip[3];
     Compose(skin.m_pip, rcBox.Width(), rcBox.Height(), images, {layout.nPipImage},
             {layout.nPipCloseImage, rcClose.left, rcClose.top});
-    ReleaseUndrawnPictures(choice.skin, images);
+    skin.m_base.Release();
+    skin.m_alternate.Release();
+    skin.m_pressed.Release();
+    skin.m_bFinishPending = true;
     return skin.m_bSkinLoaded;
+}
+
+bool FinishSkinSetup(CSkinImageSet& images, TripSkin& skin) {
+    if (!skin.m_bFinishPending) return false;
+    skin.m_bFinishPending = false;
+    const SkinLayout& layout = skin.m_layout;
+    const std::set<int> drawn = DrawnAtRunTime(layout.skin);
+    // The full-view backgrounds: image, then the variant's overlay (generic and com_red).
+    std::vector<ScreenSurface> surfaces = {
+        {&skin.m_base, {layout.nBaseImage}, {layout.overlay.nBase}},
+        {&skin.m_alternate, {layout.nAlternateImage}, {layout.overlay.nAlternate}}};
+    if (layout.nPressedSurfaceImage >= 0)
+        surfaces.push_back({&skin.m_pressed, {layout.nPressedSurfaceImage}, {}});
+    ComposeScreenSurfaces(surfaces, layout, drawn, images);
+
+    // Only the pictures painting and touch draw are kept: the composed ones and those of the
+    // skin's other variants go (and the latter are never decoded).
+    images.DecodeRead([&](int position) { return drawn.contains(position); });
+    images.ReleasePictures([&](int position) { return !drawn.contains(position); });
+    images.ForgetFile();
+    return true;
 }
 
 }  // namespace ui

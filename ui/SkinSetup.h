@@ -16,6 +16,13 @@
 // canvas filled with m_crBack, the glyph strip handed to the mirror display and the port-try
 // counter reset after it.
 //
+// Set-up comes in two parts so that the first paint waits only for what it draws. The start
+// reads the file and makes the layout, the glyph strip, the PIP surface and the pictures of the
+// PIP box's auto-hide button: all that a paint of the PIP box (the view a start shows) needs.
+// The finish decodes the rest, composes the screen-size surfaces and frees the pictures
+// nothing draws any more; whoever paints anything else, or touches, runs it first. Either way
+// the surfaces and pictures end up exactly as one whole set-up leaves them.
+//
 // Window thread, once at start-up. Blocks while the file is read and decoded.
 #pragma once
 
@@ -42,7 +49,8 @@ constexpr int kGlyphStripWidth = 256;
 constexpr int kGlyphStripHeight = 8;
 
 // Everything skin set-up decides and composes. Nothing changes it after set-up except the
-// button drawing, which blends button looks into the base and PIP surfaces.
+// button drawing, which blends button looks into the base and PIP surfaces. Between the start
+// and the finish of set-up the base, alternate and pressed surfaces are not made yet.
 struct TripSkin {
     // Layout kind, button variant, clock font height, screen size, m_rcStatus, PIP rectangles
     // and margin, button rectangles and secondary ids, m_crBack and m_crText, image positions.
@@ -55,6 +63,7 @@ struct TripSkin {
     plat::Surface m_pressed;
     plat::Surface m_glyphStrip;
     plat::Surface m_pip;
+    bool m_bFinishPending = false;  // started, not finished yet
 
     // The crop of the mirror canvas for a car type; empty outside 0..70.
     plat::Rect Crop(int nCarType) const;
@@ -65,5 +74,10 @@ struct TripSkin {
 // false when the skin file is missing or its first image is 2000 bytes or smaller; the
 // surfaces and layout are made either way.
 bool SetupSkin(const SkinSettings& settings, CSkinImageSet& images, TripSkin& skin);
+
+// The two parts of SetupSkin. StartSkinSetup returns what SetupSkin returns; FinishSkinSetup
+// does its work once after a start and nothing otherwise, and returns whether it did.
+bool StartSkinSetup(const SkinSettings& settings, CSkinImageSet& images, TripSkin& skin);
+bool FinishSkinSetup(CSkinImageSet& images, TripSkin& skin);
 
 }  // namespace ui

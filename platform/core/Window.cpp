@@ -97,8 +97,10 @@ LRESULT Window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT Window::DefWindowProc(UINT message, WPARAM, LPARAM) {
     if (message == WM_PAINT) {
+        // Nothing is drawn here, so no backing surface is made for it: a window without one
+        // composes black, as a new surface would, and a dialog shows its controls' face.
         PaintStruct ps;
-        BeginPaint(m_hWnd, ps);
+        detail::BeginPaintWithout(m_hWnd, ps);
         EndPaint(m_hWnd, ps);
     }
     return 0;
@@ -340,7 +342,10 @@ Rect GetUpdateRect(Hwnd hwnd) {
     return WS().WithWindow(hwnd, [](WindowRec& r) { return r.invalid; });
 }
 
-Surface* BeginPaint(Hwnd hwnd, PaintStruct& ps) {
+namespace {
+// Takes the update region into `ps`; with `make`, a window without a surface gets one. A
+// surface that exists always follows the client size.
+Surface* TakePaint(Hwnd hwnd, PaintStruct& ps, bool make) {
     bool erase = false;
     Surface* surface = WS().WithWindow(hwnd, [&](WindowRec& r) -> Surface* {
         ps.rcPaint = r.invalid;
@@ -349,19 +354,30 @@ Surface* BeginPaint(Hwnd hwnd, PaintStruct& ps) {
         r.invalid = Rect{};
         r.erase = false;
         WS().ScreenChanged();
+        if (!make && !r.surface.IsValid()) return nullptr;
+        const bool remade =
+            r.surface.Width() != r.rect.Width() || r.surface.Height() != r.rect.Height();
+        Surface* sized = detail::SizedSurface(r);
+        if (!sized) return nullptr;
+        // A new surface shows new pixels everywhere; otherwise a paint draws only inside its
+        // update region, as the target clips it.
         const Rect client = ClientOf(r);
-        if (client.IsEmpty()) return nullptr;
-        Rect drawn = Intersect(ps.rcPaint, client);
-        if (r.surface.Width() != client.Width() || r.surface.Height() != client.Height()) {
-            r.surface.Create(client.Width(), client.Height());
-            drawn = client;  // a new surface shows new pixels everywhere
-        }
+        const Rect drawn = remade ? client : Intersect(ps.rcPaint, client);
         WS().DamageLocked({drawn.left + r.rect.left, drawn.top + r.rect.top,
                            drawn.right + r.rect.left, drawn.bottom + r.rect.top});
-        return &r.surface;
+        return sized;
     });
     if (erase) SendMessage(hwnd, WM_ERASEBKGND, 0, 0);
     return surface;
+}
+}  // namespace
+
+Surface* BeginPaint(Hwnd hwnd, PaintStruct& ps) {
+    return TakePaint(hwnd, ps, true);
+}
+
+Surface* detail::BeginPaintWithout(Hwnd hwnd, PaintStruct& ps) {
+    return TakePaint(hwnd, ps, false);
 }
 
 void EndPaint(Hwnd, const PaintStruct&) {
@@ -371,12 +387,9 @@ void EndPaint(Hwnd, const PaintStruct&) {
 Surface* GetWindowSurface(Hwnd hwnd) {
     return WS().WithWindow(hwnd, [](WindowRec& r) -> Surface* {
         WS().ScreenChanged();  // the caller draws into it, anywhere
-        const Rect client = ClientOf(r);
-        if (client.IsEmpty()) return nullptr;
-        WS().DamageLocked(r.rect);
-        if (r.surface.Width() != client.Width() || r.surface.Height() != client.Height())
-            r.surface.Create(client.Width(), client.Height());
-        return &r.surface;
+        Surface* sized = detail::SizedSurface(r);
+        if (sized) WS().DamageLocked(r.rect);
+        return sized;
     });
 }
 

@@ -358,6 +358,17 @@ void WindowSystem::PostQuit(int code) {
     q.quitCode = code;
 }
 
+Surface* SizedSurface(WindowRec& rec) {
+    const int width = rec.rect.Width(), height = rec.rect.Height();
+    if (width <= 0 || height <= 0) {
+        rec.surface.Release();  // nothing of it can show
+        return nullptr;
+    }
+    if (rec.surface.Width() != width || rec.surface.Height() != height)
+        rec.surface.Create(width, height);
+    return &rec.surface;
+}
+
 IpcHandlers WindowSystemIpcHandlers() {
     IpcHandlers h;
     h.post = [](Hwnd hwnd, UINT message, WPARAM w, LPARAM l) {

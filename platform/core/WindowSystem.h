@@ -152,6 +152,15 @@ private:
     bool m_bDamageWholeScreen = false;
 };
 
+// The window's backing surface at its client size, made or remade (black) when the size
+// differs, so a window that shrinks gives the memory back; released, and nullptr, for an empty
+// client. Table lock held, on the window's thread.
+Surface* SizedSurface(WindowRec& rec);
+
+// BeginPaint for a window that draws nothing itself (the default paint): the update region is
+// taken, and a surface is sized only if the window already has one. Its result may be nullptr.
+Surface* BeginPaintWithout(Hwnd hwnd, PaintStruct& ps);
+
 // Called by the host backend once at start-up so that messages from other processes reach
 // local windows.
 IpcHandlers WindowSystemIpcHandlers();

@@ -113,6 +113,10 @@ int LineLeft(const Rect& rect, UINT format, int lineWidth) {
 
 }  // namespace
 
+void ReleaseFontLookups() {
+    detail::ReleaseLookups();
+}
+
 bool Font::Create(int height, int weight, WStringView face) {
     m_pInstance = detail::OpenFont(face, height, weight);
     return m_pInstance != nullptr;

@@ -3,9 +3,11 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -19,7 +21,8 @@ namespace plat::detail {
 namespace {
 
 // Fonts made but no longer used stay cached up to this many (a paint may make and drop a font
-// every half second); glyphs per font likewise, then the font starts a new cache.
+// every half second); glyphs per font likewise, and their coverage up to a byte bound (a large
+// font's glyphs are kilobytes each), then the font starts a new cache.
 constexpr size_t kMaxIdleFonts = 32;
 constexpr size_t kMaxGlyphs = 4096;
 constexpr int kDefaultHeight = 16;
@@ -41,7 +44,39 @@ FT_Library Library() {
 
 using FontKey = std::tuple<std::string, int, int, bool>;  // file, index, height, embolden
 
+// One FreeType face per font file, shared by every font of it: a face holds the file's tables
+// (tens of kB for a Korean font), while each font needs only a size object of its own.
+struct SharedFace {
+    FT_Face face = nullptr;
+    int users = 0;
+};
+std::map<std::pair<std::string, int>, SharedFace>& Faces() {
+    static std::map<std::pair<std::string, int>, SharedFace> faces;
+    return faces;
+}
+
+FT_Face AcquireFace(const FontFile& file) {
+    SharedFace& shared = Faces()[{file.path, file.index}];
+    if (!shared.face && FT_New_Face(Library(), file.path.c_str(), file.index, &shared.face) != 0) {
+        Faces().erase({file.path, file.index});
+        return nullptr;
+    }
+    ++shared.users;
+    return shared.face;
+}
+
+void ReleaseFace(FT_Face face) {
+    auto& faces = Faces();
+    auto it = std::find_if(faces.begin(), faces.end(),
+                           [&](const auto& entry) { return entry.second.face == face; });
+    if (it == faces.end() || --it->second.users > 0) return;
+    FT_Done_Face(face);
+    faces.erase(it);
+}
+
+// Made after the faces, so it goes first at exit: its fonts still give their faces back.
 std::map<FontKey, std::shared_ptr<FontInstance>>& FontCache() {
+    Faces();
     static std::map<FontKey, std::shared_ptr<FontInstance>> cache;
     return cache;
 }
@@ -102,7 +137,12 @@ std::shared_ptr<const Glyph> Render(FT_Face face, char32_t cp, bool embolden) {
 
 FontInstance::~FontInstance() {
     std::lock_guard lock(EngineLock());
-    if (ftFace) FT_Done_Face(static_cast<FT_Face>(ftFace));
+    if (ftSize) FT_Done_Size(static_cast<FT_Size>(ftSize));
+    if (ftFace) ReleaseFace(static_cast<FT_Face>(ftFace));
+}
+
+size_t GlyphBytes(const Glyph& glyph) {
+    return sizeof glyph + glyph.coverage.capacity();
 }
 
 std::shared_ptr<const FontInstance> OpenFont(WStringView face, int height, int weight) {
@@ -115,14 +155,20 @@ std::shared_ptr<const FontInstance> OpenFont(WStringView face, int height, int w
     const FontKey key{file.path, file.index, height, embolden};
     auto& cache = FontCache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    FT_Face ftFace = nullptr;
-    if (FT_New_Face(Library(), file.path.c_str(), file.index, &ftFace) != 0) {
+    FT_Face ftFace = AcquireFace(file);
+    if (!ftFace) {
         TraceF("cannot open the font file %s", file.path.c_str());
         return nullptr;
     }
     auto font = std::make_shared<FontInstance>();
     font->ftFace = ftFace;
     font->embolden = embolden;
+    FT_Size size = nullptr;
+    if (FT_New_Size(ftFace, &size) != 0 || FT_Activate_Size(size) != 0) {
+        TraceF("the font file %s cannot take another size", file.path.c_str());
+        return nullptr;
+    }
+    font->ftSize = size;
     if (!SizeFace(ftFace, height, font->metrics)) {
         TraceF("the font file %s cannot be sized to %d pixels", file.path.c_str(), height);
         return nullptr;
@@ -132,19 +178,28 @@ std::shared_ptr<const FontInstance> OpenFont(WStringView face, int height, int w
     return font;
 }
 
+void ReleaseLookups() {
+    std::lock_guard lock(EngineLock());
+    ReleaseFaceMatcher();
+}
+
 std::vector<std::shared_ptr<const Glyph>> GlyphsOf(const FontInstance& font,
                                                    std::u32string_view text) {
     std::vector<std::shared_ptr<const Glyph>> out;
     out.reserve(text.size());
     std::lock_guard lock(EngineLock());
+    bool sized = false;  // the face renders at this font's size from the first new glyph on
     for (char32_t cp : text) {
         if (cp < 0x20 || cp == 0x7F) continue;
         auto it = font.glyphs.find(cp);
         if (it == font.glyphs.end()) {
-            if (font.glyphs.size() >= kMaxGlyphs) font.glyphs.clear();
-            it = font.glyphs
-                     .emplace(cp, Render(static_cast<FT_Face>(font.ftFace), cp, font.embolden))
-                     .first;
+            if (!sized) FT_Activate_Size(static_cast<FT_Size>(font.ftSize)), sized = true;
+            auto glyph = Render(static_cast<FT_Face>(font.ftFace), cp, font.embolden);
+            const size_t bytes = GlyphBytes(*glyph);
+            if (font.glyphs.size() >= kMaxGlyphs || font.glyphBytes + bytes > kMaxGlyphCacheBytes)
+                font.glyphs.clear(), font.glyphBytes = 0;
+            font.glyphBytes += bytes;
+            it = font.glyphs.emplace(cp, std::move(glyph)).first;
         }
         out.push_back(it->second);
     }

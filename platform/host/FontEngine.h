@@ -35,16 +35,29 @@ struct FontFile {
 
 // Chooses the file for a face; empty path when nothing usable is installed. Engine lock held.
 FontFile ResolveFace(WStringView face, bool wantBold);
+// Frees the face matcher's configuration; ResolveFace loads it again when it must. Engine
+// lock held.
+void ReleaseFaceMatcher();
+// How often the face matcher has asked fontconfig (for tests of what it remembers).
+size_t FaceMatcherQueries();
 
-// One face at one size. The FreeType face and the glyph cache belong to the engine and are
-// touched only under its lock.
+// The coverage bytes one font's glyph cache holds at most before it starts anew.
+constexpr size_t kMaxGlyphCacheBytes = 256 * 1024;
+
+// One face at one size. The FreeType face (shared by the fonts of one file), the font's own
+// size object and the glyph cache belong to the engine and are touched only under its lock.
 struct FontInstance {
     TextMetrics metrics;
     bool embolden = false;
     void* ftFace = nullptr;
+    void* ftSize = nullptr;
     mutable std::unordered_map<char32_t, std::shared_ptr<const Glyph>> glyphs;
+    mutable size_t glyphBytes = 0;  // what the cached glyphs hold (GlyphBytes)
     ~FontInstance();
 };
+
+// The memory a cached glyph holds.
+size_t GlyphBytes(const Glyph& glyph);
 
 // The font for (face, height, weight), shared with every other font made the same way.
 std::shared_ptr<const FontInstance> OpenFont(WStringView face, int height, int weight);
@@ -53,6 +66,9 @@ std::shared_ptr<const FontInstance> OpenFont(WStringView face, int height, int w
 // gets the font's missing-glyph box, as on the target.
 std::vector<std::shared_ptr<const Glyph>> GlyphsOf(const FontInstance& font,
                                                    std::u32string_view text);
+
+// Frees what looking faces up keeps (see plat::ReleaseFontLookups).
+void ReleaseLookups();
 
 // Code points of UTF-16 text; unpaired surrogates become U+FFFD.
 std::u32string CodePoints(WStringView text);

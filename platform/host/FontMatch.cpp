@@ -2,12 +2,15 @@
 // of the target's face names, then fontconfig, always asking for Korean coverage, since a plain
 // match for a name that is not installed gives a font without Hangul.
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/FontEngine.h"
@@ -68,7 +71,7 @@ struct MatchWish {
     bool needFamily = true;  // the match must be that family, not a substitute
 };
 
-std::optional<FontFile> Match(const MatchWish& wish) {
+std::optional<FontFile> AskFontconfig(const MatchWish& wish) {
     if (!FcInit()) return std::nullopt;
     FcPattern* pattern = FcPatternCreate();
     if (!wish.family.empty())
@@ -102,6 +105,21 @@ std::optional<FontFile> Match(const MatchWish& wish) {
     return out;
 }
 
+size_t g_nQueries = 0;  // questions put to fontconfig; engine lock held
+
+// What fontconfig answered, per wish: a font made again (a paint may make one every half
+// second) asks it nothing, and its configuration can go once the start-up's fonts are made.
+std::optional<FontFile> Match(const MatchWish& wish) {
+    using WishKey = std::tuple<std::string, bool, bool, bool>;
+    static std::map<WishKey, std::optional<FontFile>> answers;
+    const WishKey key{wish.family, wish.bold, wish.needHangul, wish.needFamily};
+    if (auto it = answers.find(key); it != answers.end()) return it->second;
+    ++g_nQueries;
+    std::optional<FontFile> answer = AskFontconfig(wish);
+    answers.emplace(key, answer);
+    return answer;
+}
+
 // A registry value: a file path (it holds a slash) or a family name.
 std::optional<FontFile> FromSetting(const WString& value, bool boldFile, bool wantBold) {
     const std::string text = ToUtf8(value);
@@ -127,6 +145,16 @@ std::optional<FontFile> FromRegistry(WStringView face, bool wantBold) {
 }
 
 }  // namespace
+
+size_t FaceMatcherQueries() {
+    return g_nQueries;
+}
+
+void ReleaseFaceMatcher() {
+    FcFini();
+    // Its thousands of small blocks lie amid the heap: freed pages go back only when asked.
+    malloc_trim(0);
+}
 
 FontFile ResolveFace(WStringView face, bool wantBold) {
     if (auto f = FromRegistry(face, wantBold)) return *f;

@@ -17,6 +17,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -24,6 +25,7 @@
 
 #include "host/SerialNames.h"
 #include "host/SerialTermios.h"
+#include "host/SerialTimeouts.h"
 
 namespace plat {
 
@@ -31,11 +33,14 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr DWORD kMaxDword = 0xFFFFFFFF;
-constexpr int kNoLimit = -1;
+using detail::kNoLimit;
 // How long a read on a line whose far end has hung up waits before it reports the error when
 // no read time-out is set, so that a caller that retries does not spin.
 constexpr int kHangupPauseMs = 100;
+
+// A read waiting for its whole count pauses for the line's time of the missing bytes while
+// that is at least this long; closer to the count it waits for each arrival.
+constexpr int64_t kMinPaceUs = 2000;
 
 // Time-out of one call in milliseconds from a multiplier, a constant and the byte count, as
 // the target computes it: 0 for both means no limit.
@@ -43,6 +48,10 @@ int TotalTimeoutMs(DWORD multiplier, DWORD constant, DWORD size) {
     const uint64_t total = uint64_t(multiplier) * size + constant;
     if (total == 0) return kNoLimit;
     return total > uint64_t(INT32_MAX) ? INT32_MAX : int(total);
+}
+
+int64_t MicrosUntil(SteadyClock::time_point when) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(when - SteadyClock::now()).count();
 }
 
 // Milliseconds left until `deadline`, for poll; kNoLimit stays kNoLimit.
@@ -72,6 +81,23 @@ Wait WaitFor(int fd, short events, int wakeFd, int timeoutMs, int* error) {
     }
 }
 
+// Waits `us` microseconds, or less when Close signals `wakeFd`: Woken, TimedOut or Failed.
+Wait PauseFor(int wakeFd, int64_t us, int* error) {
+    const auto deadline = SteadyClock::now() + std::chrono::microseconds(us);
+    for (;;) {
+        const int64_t left = std::max<int64_t>(MicrosUntil(deadline), 0);
+        const timespec ts{time_t(left / 1000000), long(left % 1000000) * 1000};
+        pollfd fd{wakeFd, POLLIN, 0};
+        const int n = ::ppoll(&fd, 1, &ts, nullptr);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *error = errno;
+            return Wait::Failed;
+        }
+        return n == 0 ? Wait::TimedOut : Wait::Woken;
+    }
+}
+
 }  // namespace
 
 struct SerialDevice::Impl {
@@ -88,7 +114,8 @@ struct SerialDevice::Impl {
     std::shared_ptr<Session> session;
     std::atomic<DWORD> lastError{0};
     CommTimeouts timeouts;
-    Dcb dcb;  // the fields termios does not hold, as last set
+    Dcb dcb;                  // the fields termios does not hold, as last set
+    uint32_t byteTimeUs = 0;  // of the rate last set; 0 until one is
     std::string hostPath;
 
     // The open session, or null (and EBADF as the last error) when closed.
@@ -103,6 +130,8 @@ struct SerialDevice::Impl {
     }
     bool Configure(const Dcb& wanted);
     bool ReadOnce(Session& s, void* data, DWORD size, DWORD* read, int* error);
+    bool ReadAsPlanned(Session& s, uint8_t* data, DWORD size, const detail::ReadPlan& plan,
+                       uint32_t paceByteUs, DWORD* read);
 };
 
 // Takes what the line holds, up to `size` bytes, without waiting. Returns false with
@@ -147,7 +176,67 @@ bool SerialDevice::Impl::Configure(const Dcb& wanted) {
     if (wanted.fRtsControl != 2)
         ::ioctl(s->fd, wanted.fRtsControl == 0 ? TIOCMBIC : TIOCMBIS, &rts);
     dcb = wanted;
+    byteTimeUs = detail::ByteTimeUs(wanted);
     return true;
+}
+
+// One read as `plan` says. With `paceByteUs` above 0 the read waits for its whole count
+// paced by the line: a tty wakes its waiter for every piece that arrives, so while the bytes
+// still missing take 2 ms or more on the line, the read pauses for their time (Close still
+// ends the pause) and then takes what came; closer to the count, or unpaced, it waits for
+// each arrival. Bytes never come faster than the line on a serial port, so a paced read ends
+// when its last byte is there; on a pty whose peer writes faster it ends at most the line's
+// time of its bytes later.
+bool SerialDevice::Impl::ReadAsPlanned(Session& s, uint8_t* data, DWORD size,
+                                       const detail::ReadPlan& plan, uint32_t paceByteUs,
+                                       DWORD* read) {
+    const auto start = SteadyClock::now();
+    const auto deadline = start + std::chrono::milliseconds(std::max(plan.totalMs, 0));
+    auto lastArrival = start;
+    DWORD got = 0;
+    Wait w = Wait::TimedOut;  // of the last wait; a tty reads 0 bytes both when empty and
+                              // when hung up, so only a tty found ready is read
+    for (;;) {
+        DWORD n = 0;
+        int error = 0;
+        if (w != Wait::Ready) w = WaitFor(s.fd, POLLIN, s.wakeFd, 0, &error);
+        if (w == Wait::Failed) return Fail(error);
+        if (w == Wait::Woken) return Fail(EBADF);
+        if (w != Wait::Ready) {
+            error = EAGAIN;
+        } else if (ReadOnce(s, data + got, size - got, &n, &error)) {
+            got += n;
+            if (read) *read = got;
+            lastArrival = SteadyClock::now();
+            if (got == size || plan.onFirstBytes) return true;
+        } else if (error == EIO) {
+            // The far end hung up. What came before is returned; the next read reports it.
+            if (got > 0) return true;
+            // The tty stays readable, so the error is reported only after the time-out, as if
+            // nothing had arrived, or a caller that retries would spin.
+            const int pause =
+                plan.totalMs == kNoLimit ? kHangupPauseMs : RemainingMs(plan.totalMs, deadline);
+            WaitFor(-1, 0, s.wakeFd, pause, &error);
+            return Fail(EIO);
+        } else if (error != EAGAIN) {
+            return Fail(error);
+        }
+        if (plan.atOnce) return true;
+        int waitMs = RemainingMs(plan.totalMs, deadline);
+        if (plan.intervalMs != kNoLimit && got > 0) {
+            const auto gapEnd = lastArrival + std::chrono::milliseconds(plan.intervalMs);
+            const int gapLeft = RemainingMs(plan.intervalMs, gapEnd);
+            waitMs = waitMs == kNoLimit ? gapLeft : std::min(waitMs, gapLeft);
+        }
+        if (waitMs == 0) return true;
+        int64_t pauseUs = int64_t(size - got) * paceByteUs;
+        if (plan.totalMs != kNoLimit) pauseUs = std::min(pauseUs, MicrosUntil(deadline));
+        w = pauseUs >= kMinPaceUs ? PauseFor(s.wakeFd, pauseUs, &error)
+                                  : WaitFor(s.fd, POLLIN, s.wakeFd, waitMs, &error);
+        if (w == Wait::Failed) return Fail(error);
+        if (w == Wait::Woken) return Fail(EBADF);
+        // Ready or timed out: take what came; a time-out that has run out ends the read there.
+    }
 }
 
 SerialDevice::SerialDevice() : m_pImpl(std::make_shared<Impl>()) {}
@@ -186,6 +275,7 @@ bool SerialDevice::Open(WStringView name) {
     d.session = std::move(s);
     d.hostPath = path;
     d.timeouts = CommTimeouts{};
+    d.byteTimeUs = 0;
     d.lastError = 0;
     return true;
 }
@@ -259,37 +349,23 @@ bool SerialDevice::SetCommState(const Dcb& dcb) {
 
 bool SerialDevice::Read(void* data, DWORD size, DWORD* read) {
     const std::shared_ptr<Impl> impl = m_pImpl;  // outlives this call
-    DWORD got = 0;
     if (read) *read = 0;
     auto s = impl->Current();
     if (!s) return false;
     if (size == 0) return true;
     CommTimeouts t;
+    uint32_t byteTimeUs = 0;
     {
         std::lock_guard guard(impl->lock);
         t = impl->timeouts;
+        byteTimeUs = impl->byteTimeUs;
     }
-    int limitMs = TotalTimeoutMs(t.ReadTotalTimeoutMultiplier, t.ReadTotalTimeoutConstant, size);
-    if (t.ReadIntervalTimeout == kMaxDword && limitMs == kNoLimit) limitMs = 0;  // no waiting
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(limitMs);
-    for (;;) {
-        int error = 0;
-        const Wait w = WaitFor(s->fd, POLLIN, s->wakeFd, RemainingMs(limitMs, deadline), &error);
-        if (w == Wait::Failed) return impl->Fail(error);
-        if (w == Wait::Woken) return impl->Fail(EBADF);
-        if (w == Wait::TimedOut) return true;
-        if (impl->ReadOnce(*s, data, size, &got, &error)) {
-            if (read) *read = got;
-            return true;
-        }
-        if (error == EAGAIN) continue;
-        if (error != EIO) return impl->Fail(error);
-        // The far end hung up: the tty stays readable, so report the error only after the
-        // time-out, as if nothing had arrived, or a caller that retries would spin.
-        const int pause = limitMs == kNoLimit ? kHangupPauseMs : RemainingMs(limitMs, deadline);
-        WaitFor(-1, 0, s->wakeFd, pause, &error);
-        return impl->Fail(EIO);
-    }
+    const detail::ReadPlan plan = detail::PlanRead(t, size);
+    // Only a read that waits for its whole count, with no pause between bytes to watch, is
+    // paced by the line; the others must see each arrival.
+    const bool paced = !plan.atOnce && !plan.onFirstBytes && plan.intervalMs == kNoLimit;
+    return impl->ReadAsPlanned(*s, static_cast<uint8_t*>(data), size, plan, paced ? byteTimeUs : 0,
+                               read);
 }
 
 bool SerialDevice::Write(const void* data, DWORD size, DWORD* written) {

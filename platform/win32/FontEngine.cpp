@@ -175,4 +175,7 @@ std::vector<std::shared_ptr<const Glyph>> GlyphsOf(const FontInstance& font,
     return out;
 }
 
+// The system's font mapper keeps nothing of ours to give back.
+void ReleaseLookups() {}
+
 }  // namespace plat::detail

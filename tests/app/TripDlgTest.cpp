@@ -2,6 +2,7 @@
 // virtual clock with a temporary device root and no serial device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -287,6 +288,121 @@ TEST_F(TripDlgTest, KeyAskedByTheReaderReachesTheHeadUnit) {
     FromReader([&] { m_dlg->m_link.RequestSendKey(140, 0); });
     EXPECT_EQ(headUnit.keys, (std::vector<std::pair<UINT, WPARAM>>{{1528, 140}}));
     headUnit.Destroy();
+}
+
+// What the window shows at each step of a start, a full view and a press of one of its
+// buttons, with the rest of skin set-up run right at the start (as one whole set-up) or left
+// to the window.
+struct StartShots {
+    std::vector<std::vector<uint32_t>> frames;
+    bool bPendingAfterPipPaint = false;
+};
+
+std::vector<uint32_t> WindowPixels(Hwnd hwnd) {
+    const Surface* surface = GetWindowSurface(hwnd);
+    std::vector<uint32_t> pixels;
+    if (!surface) return pixels;
+    pixels.push_back(uint32_t(surface->Width()));
+    for (int y = 0; y < surface->Height(); ++y)
+        pixels.insert(pixels.end(), surface->Row(y), surface->Row(y) + surface->Width());
+    return pixels;
+}
+
+class DeferredSkinSetupTest : public TripDlgTest {
+protected:
+    // Each start from the same settings file and local time: the window saves its settings
+    // when it ends.
+    StartShots RunStart(const std::string& settings, bool bFinishFirst, int nButton) {
+        WriteSettings(settings);
+        m_clock.SetLocalTime(m_startTime);
+        StartShots shots;
+        Start();
+        if (bFinishFirst) ui::FinishSkinSetup(m_dlg->m_images, m_dlg->m_skin);
+        const Hwnd hwnd = m_dlg->GetSafeHwnd();
+        PumpMessages();  // the PIP box's first paint
+        shots.bPendingAfterPipPaint = m_dlg->m_skin.m_bFinishPending;
+        shots.frames.push_back(WindowPixels(hwnd));
+        // The full view and, before it is painted, a press of one of its buttons.
+        m_dlg->ShowTripWindow(1);
+        const Rect rc = m_dlg->m_skin.m_layout.rcButton[size_t(nButton)];
+        const LPARAM at = MakeLParam((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        SendMessage(hwnd, WM_LBUTTONDOWN, 0, at);
+        PumpMessages();
+        shots.frames.push_back(WindowPixels(hwnd));
+        SendMessage(hwnd, WM_LBUTTONUP, 0, at);
+        testsupport::RunFor(m_clock, 300);
+        shots.frames.push_back(WindowPixels(hwnd));
+        m_dlg->ShowPip(m_dlg->m_cfg.m_nPipPos);
+        PumpMessages();
+        shots.frames.push_back(WindowPixels(hwnd));
+        m_dlg.reset();
+        return shots;
+    }
+    int FinishedTraces() const {
+        return int(std::count(m_traces.begin(), m_traces.end(), "skin set-up finished"));
+    }
+
+    const LocalTime m_startTime{2026, 5, 4, 10, 20, 0, 1};
+};
+
+// The PIP box is painted before the rest of skin set-up runs; the full view, a pressed button
+// and the box again look exactly as when set-up ran whole at the start. The auto-hide button
+// (drawn into the base surface) and a model button, on skins of each kind.
+TEST_F(DeferredSkinSetupTest, PaintsAndPressesLookAsAfterAWholeSetUp) {
+    struct Case {
+        const char* settings;
+        int nButton;
+    } cases[] = {
+        {"CAR_TYPE=40\nRES_TYPE=1\n", ui::kAutoHideButton},  // red at 1024 x 600
+        {"CAR_TYPE=60\n", 0},                                // a third screen-size surface
+        {"CAR_TYPE=22\nCAR_YEAR=3\n", 0},                    // com_red, its overlays
+        {"CAR_TYPE=48\nRES_TYPE=1\n", ui::kAutoHideButton},  // com_blue
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const std::string settings = std::string("RESET=1\nPORT=7\nTIMER_TYPE=0\n") + c.settings;
+        m_traces.clear();
+        const StartShots whole = RunStart(settings, true, c.nButton);
+        const StartShots deferred = RunStart(settings, false, c.nButton);
+        EXPECT_FALSE(whole.bPendingAfterPipPaint);
+        EXPECT_TRUE(deferred.bPendingAfterPipPaint);
+        EXPECT_EQ(FinishedTraces(), 1);  // the deferred start's, at the full view
+        ASSERT_EQ(whole.frames.size(), deferred.frames.size());
+        for (size_t i = 0; i < whole.frames.size(); ++i) {
+            EXPECT_FALSE(whole.frames[i].empty()) << "step " << i;
+            EXPECT_TRUE(whole.frames[i] == deferred.frames[i]) << "step " << i;
+        }
+    }
+}
+
+// Nothing draws after the PIP box's first paint: the rest of set-up still runs, once,
+// shortly after the start, and the full view later finds it done.
+TEST_F(DeferredSkinSetupTest, RunsOnceShortlyAfterAStartThatDrawsNothingMore) {
+    WriteSettings("RESET=1\nPORT=7\n");
+    Start();
+    PumpMessages();
+    EXPECT_TRUE(m_dlg->m_bPainted);
+    EXPECT_TRUE(m_dlg->m_skin.m_bFinishPending);
+    EXPECT_FALSE(m_dlg->m_skin.m_base.IsValid());
+    testsupport::RunFor(m_clock, 19);
+    EXPECT_TRUE(m_dlg->m_skin.m_bFinishPending);
+    testsupport::RunFor(m_clock, 1);
+    EXPECT_FALSE(m_dlg->m_skin.m_bFinishPending);
+    EXPECT_TRUE(m_dlg->m_skin.m_base.IsValid());
+    EXPECT_FALSE(IsTimerRunning(m_dlg->GetSafeHwnd(), trip::kTimerFinishSkinSetup));
+    m_dlg->ShowTripWindow(1);
+    testsupport::RunFor(m_clock, 100);
+    EXPECT_EQ(FinishedTraces(), 1);
+}
+
+// A start hidden for the navigation still gets its window's first paint, in the full view:
+// the rest of set-up runs before it.
+TEST_F(DeferredSkinSetupTest, AHiddenStartFinishesBeforeItsFirstPaint) {
+    WriteSettings("RESET=1\nPORT=7\nFORNAVI=1\n");
+    Start();
+    PumpMessages();
+    EXPECT_FALSE(m_dlg->m_skin.m_bFinishPending);
+    EXPECT_EQ(FinishedTraces(), 1);
 }
 
 }  // namespace

@@ -300,6 +300,42 @@ TEST_F(SerialPortTest, FullChunkAndSingleByteAreBothHandedOn) {
 
 // Close while the reader waits in a read: the reader ends by itself and signals its exit
 // event, and it never reads from a descriptor that a later open was given.
+// Each read asks for what the sink wants, kept within 1 and the buffer, whatever it says.
+TEST_F(SerialPortTest, EachReadAsksForWhatTheSinkWants) {
+    struct WantingSink : ISerialDataSink {
+        void OnSerialData(const uint8_t*, int) override {}
+        int WantedCount(int bufferSize) override {
+            std::lock_guard lock(mutex);
+            EXPECT_EQ(bufferSize, CSerialPort::kChunkSize);
+            return next < wants.size() ? wants[next++] : 1;
+        }
+        std::mutex mutex;
+        std::vector<int> wants = {6, 660, 0, -3, CSerialPort::kChunkSize + 1};
+        size_t next = 0;
+    } sink;
+    struct AskedPort : CSerialPort {
+        ~AskedPort() override { Stop(); }
+        int Read(uint8_t* data, int count) override {
+            std::lock_guard lock(mutex);
+            if (asked.size() < 5) asked.push_back(count);
+            data[0] = 0;
+            return 1;
+        }
+        std::vector<int> Asked() {
+            std::lock_guard lock(mutex);
+            return asked;
+        }
+        std::mutex mutex;
+        std::vector<int> asked;
+    } port;
+    port.SetSink(&sink);
+    ASSERT_TRUE(port.Start(kPort, kBaud));
+    const auto start = std::chrono::steady_clock::now();
+    while (port.Asked().size() < 5 && std::chrono::steady_clock::now() - start < 10s)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(port.Asked(), (std::vector<int>{6, 660, 1, 1, CSerialPort::kChunkSize}));
+}
+
 TEST_F(SerialPortTest, CloseEndsTheReaderWithoutTouchingReusedDescriptors) {
     ASSERT_TRUE(m_port.Start(kPort, kBaud));
     std::this_thread::sleep_for(50ms);  // the reader is inside a read (nothing arrives)

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/FontEngine.h"
 #include "platform/Font.h"
 #include "platform/Registry.h"
 #include "platform/Surface.h"
@@ -233,6 +234,55 @@ TEST_F(FontTest, UnknownFacesStillGetKoreanGlyphs) {
     ASSERT_TRUE(other.Create(30, FW_SEMIBOLD, u"MS Sans Serif"));
     const Surface tong = Render(other, u"통", 40, 40);
     EXPECT_FALSE(SamePixels(tong, Render(other, u"\uE000", 40, 40)));
+}
+
+// Fonts of one file share its face; each draws at its own size whatever another drew last.
+TEST_F(FontTest, FontsOfOneFileShareTheFaceAndKeepTheirSizes) {
+    Font small, big;
+    ASSERT_TRUE(small.Create(23, FW_NORMAL, u"굴림"));
+    ASSERT_TRUE(big.Create(83, FW_NORMAL, u"굴림"));  // made last: its size is the face's now
+    EXPECT_EQ(small.Instance()->ftFace, big.Instance()->ftFace);
+    EXPECT_NE(small.Instance()->ftSize, big.Instance()->ftSize);
+    for (const char16_t* text : {u"힣", u"뷁"}) {
+        const Ink inkBig = InkOf(Render(big, text, 200, 90), PixelFromColor(kBack));
+        const Ink inkSmall = InkOf(Render(small, text, 200, 90), PixelFromColor(kBack));
+        EXPECT_GT(inkBig.box.Height(), 40);
+        EXPECT_LE(inkSmall.box.Height(), 23);
+        EXPECT_GT(inkSmall.box.Height(), 10);
+    }
+}
+
+// A large font's glyphs are kilobytes each: the cache starts anew at its byte bound, and what
+// is drawn stays right across the restarts.
+TEST_F(FontTest, GlyphCacheStaysWithinItsByteBound) {
+    Font huge;
+    ASSERT_TRUE(huge.Create(190, FW_NORMAL, u"굴림"));
+    const detail::FontInstance& instance = *huge.Instance();
+    size_t most = 0;
+    for (char16_t syllable = u'가'; syllable < u'가' + 120; ++syllable) {
+        const char16_t text[] = {syllable, 0};
+        const Ink ink = InkOf(Render(huge, text, 200, 200), PixelFromColor(kBack));
+        EXPECT_GT(ink.box.Height(), 100) << int(syllable);
+        most = std::max(most, instance.glyphBytes);
+    }
+    EXPECT_LE(most, detail::kMaxGlyphCacheBytes);
+    EXPECT_GT(most, detail::kMaxGlyphCacheBytes / 2);  // it did fill up
+}
+
+// Once the start-up's fonts are made the lookup's configuration goes; fonts made again ask
+// nothing and draw the same, and a face not seen yet is still found.
+TEST_F(FontTest, FontsMadeAfterTheLookupsAreReleasedAreTheSame) {
+    const Surface before = Render(font, kConnecting, 400, 60);
+    ReleaseFontLookups();
+    const size_t queries = detail::FaceMatcherQueries();
+    Font again;
+    ASSERT_TRUE(again.Create(30, FW_SEMIBOLD, u"굴림"));
+    EXPECT_TRUE(SamePixels(before, Render(again, kConnecting, 400, 60)));
+    EXPECT_EQ(detail::FaceMatcherQueries(), queries);
+    Font other;
+    ASSERT_TRUE(other.Create(28, FW_NORMAL, u"돋움"));
+    EXPECT_GT(InkOf(Render(other, kConnecting, 400, 60), PixelFromColor(kBack)).count, 800);
+    ReleaseFontLookups();
 }
 
 TEST_F(FontTest, DrawingFromSeveralThreadsGivesTheSamePictures) {

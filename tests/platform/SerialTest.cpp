@@ -14,6 +14,7 @@
 #include "platform/Serial.h"
 #include "platform/Trace.h"
 #include "platform/host/SerialTermios.h"
+#include "platform/host/SerialTimeouts.h"
 #include "support/PtyPair.h"
 #include "support/TempDeviceRoot.h"
 
@@ -284,16 +285,150 @@ TEST_F(SerialDeviceTest, ReadWaitsOutTheTimeOutOnlyWhenNothingArrives) {
     EXPECT_EQ(ReadSome(64), "456789");
 }
 
-TEST_F(SerialDeviceTest, ReadReturnsWhenBytesArriveBeforeTheTimeOut) {
+// The rule behind each read's wait, including the sums that would overflow 32 bits.
+TEST(SerialReadPlan, EachFormOfTheTimeOuts) {
+    using plat::detail::kNoLimit;
+    constexpr DWORD kMax = 0xFFFFFFFF;
+    struct Case {
+        plat::CommTimeouts timeouts;
+        DWORD size;
+        bool atOnce, onFirstBytes;
+        int totalMs, intervalMs;
+    };
+    const Case cases[] = {
+        {{0, 0, 100}, 16384, false, false, 100, kNoLimit},
+        {{0, 0, 0}, 10, false, false, kNoLimit, kNoLimit},
+        {{0, 10, 5}, 3, false, false, 35, kNoLimit},
+        {{0, kMax - 1, kMax}, 16384, false, false, INT32_MAX, kNoLimit},
+        {{20, 0, 0}, 10, false, false, kNoLimit, 20},
+        {{kMax, 0, 0}, 10, true, false, 0, kNoLimit},
+        {{kMax, kMax, 250}, 245, false, true, 250, kNoLimit},
+        {{kMax, 2, 0}, 5, false, true, 10, kNoLimit},
+    };
+    for (const Case& c : cases) {
+        const auto plan = plat::detail::PlanRead(c.timeouts, c.size);
+        const std::string what = std::to_string(c.timeouts.ReadIntervalTimeout) + "/" +
+                                 std::to_string(c.timeouts.ReadTotalTimeoutMultiplier) + "/" +
+                                 std::to_string(c.timeouts.ReadTotalTimeoutConstant);
+        EXPECT_EQ(plan.atOnce, c.atOnce) << what;
+        EXPECT_EQ(plan.onFirstBytes, c.onFirstBytes) << what;
+        EXPECT_EQ(plan.totalMs, c.totalMs) << what;
+        EXPECT_EQ(plan.intervalMs, c.intervalMs) << what;
+    }
+    plat::Dcb dcb;
+    dcb.BaudRate = 115200;
+    EXPECT_EQ(plat::detail::ByteTimeUs(dcb), 87u);  // 10 bits
+    dcb.BaudRate = 0;
+    EXPECT_EQ(plat::detail::ByteTimeUs(dcb), 0u);
+}
+
+// One read under each form of the read time-outs, as the target's ReadFile waits, while the
+// peer writes pieces at given times. Bounds are generous; each row tells its form apart from
+// the others (returning at the first bytes, waiting for the count, ending on a gap).
+TEST_F(SerialDeviceTest, ReadWaitsAsItsTimeOutsSay) {
+    constexpr DWORD kMax = 0xFFFFFFFF;
+    struct Piece {
+        int atMs;
+        std::string bytes;
+    };
+    struct Case {
+        const char* what;
+        plat::CommTimeouts timeouts;  // interval, multiplier, constant
+        DWORD size;
+        std::vector<Piece> peer;
+        std::string expected;
+        std::chrono::milliseconds notBefore, before;
+    };
+    const Case cases[] = {
+        {"total only: waits for the whole count across pieces",
+         {0, 0, 3000},
+         10,
+         {{20, "abc"}, {300, "defghij"}},
+         "abcdefghij",
+         250ms,
+         2500ms},
+        {"total only: what came, once the total is over",
+         {0, 0, 400},
+         10,
+         {{20, "abc"}},
+         "abc",
+         300ms,
+         2500ms},
+        {"total from the multiplier and the count",
+         {0, 150, 0},
+         4,
+         {{20, "ab"}},
+         "ab",
+         450ms,
+         3000ms},
+        {"interval MAXDWORD alone: what is there, at once", {kMax, 0, 0}, 10, {}, "", 0ms, 300ms},
+        {"interval MAXDWORD with a total: the first bytes",
+         {kMax, kMax, 3000},
+         10,
+         {{100, "abc"}, {2000, "late"}},
+         "abc",
+         50ms,
+         1500ms},
+        {"interval: ends on a pause after the first bytes",
+         {300, 0, 0},
+         10,
+         {{20, "abc"}, {100, "de"}, {1500, "late"}},
+         "abcde",
+         300ms,
+         1400ms},
+        {"interval and total: the total ends a read that gets nothing",
+         {50, 0, 300},
+         10,
+         {},
+         "",
+         200ms,
+         2500ms},
+    };
+    OpenWithReadTimeout(100);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(m_dev.SetCommTimeouts(c.timeouts)) << c.what;
+        ASSERT_TRUE(m_dev.Purge(plat::PURGE_RXCLEAR)) << c.what;
+        const auto start = SteadyClock::now();
+        std::thread peer([&] {
+            for (const Piece& p : c.peer) {
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(p.atMs));
+                m_pty.Write(p.bytes);
+            }
+        });
+        const std::string got = ReadSome(c.size);
+        const auto took = Since(start);
+        peer.join();
+        EXPECT_EQ(got, c.expected) << c.what;
+        EXPECT_GE(took, c.notBefore) << c.what;
+        EXPECT_LT(took, c.before) << c.what;
+    }
+}
+
+// A read of a long frame at the line's rate returns with its last byte, not at its time-out,
+// also when it pauses for the line instead of waking at each piece; bytes already queued
+// return at once.
+TEST_F(SerialDeviceTest, ReadOfACountReturnsWithItsLastByte) {
     OpenWithReadTimeout(10000);
-    auto writer = std::async(std::launch::async, [&] {
-        std::this_thread::sleep_for(50ms);
-        return m_pty.Write("\xCA\x05\x06\xCF");
-    });
+    const std::string frame(600, 'x');
     const auto start = SteadyClock::now();
-    EXPECT_EQ(ReadSome(16384), "\xCA\x05\x06\xCF");
-    EXPECT_LT(Since(start), 5s);
-    EXPECT_TRUE(writer.get());
+    auto writer = std::async(std::launch::async, [&] {
+        // 115,200 baud: 12 bytes about every 1.04 ms.
+        for (size_t at = 0; at < frame.size(); at += 12) {
+            std::this_thread::sleep_until(start + std::chrono::microseconds(1042 * at / 12));
+            if (!m_pty.Write(frame.substr(at, 12))) return SteadyClock::time_point{};
+        }
+        return SteadyClock::now();
+    });
+    EXPECT_EQ(ReadSome(DWORD(frame.size())), frame);
+    const auto returned = SteadyClock::now();
+    const auto lastByte = writer.get();
+    EXPECT_LT(returned - lastByte, 2s);
+    EXPECT_LT(returned - start, 5s);
+
+    ASSERT_TRUE(m_pty.Write(frame));
+    const auto queued = SteadyClock::now();
+    EXPECT_EQ(ReadSome(DWORD(frame.size())), frame);
+    EXPECT_LT(Since(queued), 2s);
 }
 
 TEST_F(SerialDeviceTest, WriteTakesEveryByteAndPurgeDropsWhatIsPending) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/WindowSystem.h"
 #include "platform/Clock.h"
 #include "platform/Dialog.h"
 #include "platform/Sync.h"
@@ -190,6 +191,50 @@ TEST_F(WindowTest, InvalidationCollectsAreasAndPaintValidates) {
     PumpMessages();
     EXPECT_EQ(paints, 1);
     EXPECT_TRUE(GetUpdateRect(win.GetSafeHwnd()).IsEmpty());
+}
+
+namespace {
+// The bytes of a window's backing surface, as the window table holds it.
+size_t SurfaceBytes(Hwnd hwnd) {
+    return detail::WindowSystem::Get().WithWindow(
+        hwnd, [](detail::WindowRec& r) { return r.surface.ByteSize(); });
+}
+}  // namespace
+
+TEST_F(WindowTest, DefaultPaintValidatesAndErasesWithoutMakingASurface) {
+    int erases = 0;
+    win.onMessage = [&](UINT m, WPARAM) { erases += m == WM_ERASEBKGND; };
+    PumpMessages();  // the initial paint, with erasing, done by the default handler
+    EXPECT_EQ(erases, 1);
+    EXPECT_TRUE(GetUpdateRect(win.GetSafeHwnd()).IsEmpty());
+    EXPECT_EQ(SurfaceBytes(win.GetSafeHwnd()), 0u);
+    // A window that has drawn keeps its surface, at its size, through default paints.
+    ASSERT_NE(GetWindowSurface(win.GetSafeHwnd()), nullptr);
+    SetWindowPos(win.GetSafeHwnd(), Hwnd{}, 0, 0, 60, 30, SWP_NOZORDER);
+    PumpMessages();
+    EXPECT_EQ(SurfaceBytes(win.GetSafeHwnd()), 60u * 30u * 4u);
+}
+
+TEST_F(WindowTest, SurfaceFollowsTheClientSizeAndGoesWithAnEmptyOne) {
+    const Hwnd hwnd = win.GetSafeHwnd();
+    struct Step {
+        int cx, cy;
+        size_t bytes;
+    };
+    const Step steps[] = {{100, 50, 100 * 50 * 4},
+                          {40, 20, 40 * 20 * 4},
+                          {0, 0, 0},
+                          {0, 20, 0},
+                          {30, 10, 30 * 10 * 4}};
+    for (const Step& step : steps) {
+        SetWindowPos(hwnd, Hwnd{}, 0, 0, step.cx, step.cy, SWP_NOZORDER | SWP_NOMOVE);
+        Surface* surface = GetWindowSurface(hwnd);
+        EXPECT_EQ(surface != nullptr, step.bytes > 0) << step.cx << "x" << step.cy;
+        if (surface) {
+            EXPECT_EQ(surface->Width(), step.cx);
+        }
+        EXPECT_EQ(SurfaceBytes(hwnd), step.bytes) << step.cx << "x" << step.cy;
+    }
 }
 
 TEST_F(WindowTest, TopMostBandStaysAboveOtherWindows) {

@@ -77,7 +77,8 @@ private:
 };
 
 // The reader thread's side of the trip window: chunks into the accumulator, frames into the
-// message handling. Notes when the last bytes arrived, for the test to see the line fall quiet.
+// message handling, reads as long as the accumulator wants. Notes when the last bytes
+// arrived, for the test to see the line fall quiet.
 class Receiver final : public ISerialDataSink, public mcu::IFrameHost {
 public:
     Receiver(mcu::McuMessages& messages, mcu::VehicleState& state)
@@ -90,6 +91,8 @@ public:
         m_nBytes += uint64_t(count);
         m_accumulator.OnSerialData(data, count);
     }
+    // As the trip window does: each read asks for what completes the frame in progress.
+    int WantedCount(int bufferSize) override { return m_accumulator.WantedCount(bufferSize); }
     void DispatchFrame(const uint8_t* payload, int32_t length) override {
         m_messages.DispatchFrame(payload, length);
     }

@@ -144,6 +144,46 @@ TEST(SkinImageSet, LoadsTheContainer) {
     }
 }
 
+// Reading apart from decoding: nothing is decoded until asked, each picture once; a file of
+// more than 100 entries decodes whole in file order at the first ask, so the set still keeps
+// the first 100 pictures; once the file is forgotten nothing more decodes.
+TEST(SkinImageSet, ReadDecodesOnlyWhatIsAskedAndEachPictureOnce) {
+    auto widthAt = [](const CSkinImageSet& set, int position) {
+        const CSkinImage* image = set.Find(position);
+        return image ? image->Width() : kNone;
+    };
+    const std::string five = Pictures(5, 2500);
+    CSkinImageSet set;
+    ASSERT_TRUE(set.ReadBytes(reinterpret_cast<const uint8_t*>(five.data()), five.size()));
+    EXPECT_EQ(set.ImageCount(), 0);
+    set.DecodeRead([](int p) { return p == 3; });
+    EXPECT_EQ(set.ImageCount(), 1);
+    EXPECT_EQ(widthAt(set, 3), 13);
+    EXPECT_EQ(widthAt(set, 0), kNone);
+    set.DecodeRead([](int) { return true; });
+    set.DecodeRead([](int) { return true; });
+    EXPECT_EQ(set.ImageCount(), 5);
+    for (int p = 0; p < 5; ++p) EXPECT_EQ(widthAt(set, p), p + 10) << "position " << p;
+
+    const std::string many = Pictures(105, 2500);
+    CSkinImageSet full;
+    ASSERT_TRUE(full.ReadBytes(reinterpret_cast<const uint8_t*>(many.data()), many.size()));
+    full.DecodeRead([](int p) { return p == 104; });
+    EXPECT_EQ(full.ImageCount(), 100);
+    EXPECT_EQ(widthAt(full, 99), 109);
+    EXPECT_EQ(widthAt(full, 104), kNone);
+
+    TempDeviceRoot device;
+    device.WriteHostFile("Trip/skin_800.bin", five);
+    CSkinImageSet fromFile;
+    ASSERT_TRUE(fromFile.Read(u"skin_800.bin"));
+    fromFile.DecodeRead([](int p) { return p == 1; });
+    fromFile.ForgetFile();
+    fromFile.DecodeRead([](int) { return true; });
+    EXPECT_EQ(fromFile.ImageCount(), 1);
+    EXPECT_EQ(widthAt(fromFile, 1), 11);
+}
+
 // A loaded picture from BGRA pixels.
 void MakeImage(CSkinImage& image, const std::vector<uint32_t>& pixels, int width, int height) {
     std::string png;

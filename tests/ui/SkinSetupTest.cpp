@@ -3,8 +3,10 @@
 // generator's real skins composed exactly as the generator itself composes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "Generate.h"
 #include "PaintFixture.h"
@@ -125,6 +127,57 @@ TEST_F(SkinSetupTest, ComposesTheSkinsImages) {
     }
 }
 
+// Set-up in two parts: the start alone makes the PIP box's surface, the glyph strip and the
+// box's auto-hide pictures, and nothing of the full view; the finish, once, leaves surfaces
+// and pictures exactly as one whole set-up does.
+TEST_F(SkinSetupTest, StartMakesThePipBoxAndTheFinishOnceTheRest) {
+    auto same = [](const plat::Surface& a, const plat::Surface& b) {
+        if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+        for (int y = 0; y < a.Height(); ++y)
+            if (!std::equal(a.Row(y), a.Row(y) + a.Width(), b.Row(y))) return false;
+        return true;
+    };
+    auto loaded = [](const CSkinImageSet& images) {
+        std::vector<int> positions;
+        for (int p = 0; p < CSkinImageSet::kMaxImages; ++p)
+            if (const CSkinImage* image = images.Find(p); image && image->IsLoaded())
+                positions.push_back(p);
+        return positions;
+    };
+    for (const SetupCase& c : kSetupCases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.nCarType << "/" << c.nCarYear << " res " << c.nResType);
+        painttest::WriteFlatSkin(root, c.skin, c.res);
+        const ui::SkinSettings settings{c.nCarType, c.nCarYear, c.nResType};
+        CSkinImageSet wholeImages, images;
+        ui::TripSkin whole, skin;
+        ASSERT_TRUE(ui::SetupSkin(settings, wholeImages, whole));
+        EXPECT_FALSE(whole.m_bFinishPending);
+
+        ASSERT_TRUE(ui::StartSkinSetup(settings, images, skin));
+        EXPECT_TRUE(skin.m_bFinishPending);
+        EXPECT_TRUE(same(skin.m_pip, whole.m_pip));
+        EXPECT_TRUE(same(skin.m_glyphStrip, whole.m_glyphStrip));
+        EXPECT_FALSE(skin.m_base.IsValid());
+        EXPECT_FALSE(skin.m_alternate.IsValid());
+        for (int t = 0; t <= 3; ++t)
+            for (bool pressed : {false, true}) {
+                const int p = ui::PipButtonImageIndex(c.skin, {t, false, pressed});
+                const CSkinImage* image = images.Find(p);
+                EXPECT_EQ(image && image->IsLoaded(), wholeImages.Find(p) != nullptr)
+                    << "PIP button picture " << p;
+            }
+
+        EXPECT_TRUE(ui::FinishSkinSetup(images, skin));
+        EXPECT_FALSE(ui::FinishSkinSetup(images, skin));
+        EXPECT_TRUE(same(skin.m_base, whole.m_base));
+        EXPECT_TRUE(same(skin.m_alternate, whole.m_alternate));
+        EXPECT_TRUE(same(skin.m_pressed, whole.m_pressed));
+        EXPECT_TRUE(same(skin.m_pip, whole.m_pip));
+        EXPECT_EQ(loaded(images), loaded(wholeImages));
+    }
+}
+
 TEST_F(SkinSetupTest, ModelCommandPairsOnlyForTheTypesThatSetThem) {
     struct Case {
         int nCarType, nCarYear;
@@ -166,8 +219,9 @@ TEST(SkinSetupCrop, OutsideTheCarTypesIsEmpty) {
 
 // What set-up keeps, for every skin the settings can choose: each picture that painting may
 // draw later (the auto-hide looks of all four timer types, the buttons' own images) stays
-// decoded, whatever only composes surfaces or nothing reads is freed. Each skin's own file
-// has a picture at every position, so a kept set narrowed by a single timer type shows.
+// decoded, whatever only composes surfaces or nothing reads is freed (or never decoded). Each
+// skin's own file has a picture at every position, so a kept set narrowed by a single timer type
+// shows.
 TEST_F(SkinSetupTest, KeepsExactlyThePicturesPaintingDrawsForEverySkin) {
     struct Choice {
         int nCarType, nCarYear, nResType;
@@ -188,16 +242,17 @@ TEST_F(SkinSetupTest, KeepsExactlyThePicturesPaintingDrawsForEverySkin) {
         const std::vector<ui::ImageEntry> catalogue = ui::SkinImageCatalogue(id, res);
         for (size_t i = 0; i < catalogue.size(); ++i) {
             const ui::ImageRole role = catalogue[i].role;
+            // A picture nothing draws may never have been decoded at all.
             const CSkinImage* picture = images.Find(int(i));
-            ASSERT_TRUE(picture) << "image " << i;
+            const bool bKept = picture && picture->IsLoaded();
             switch (role) {
                 case ui::ImageRole::AutoHide:
                 case ui::ImageRole::PipButton:
-                    EXPECT_TRUE(picture->IsLoaded())
+                    EXPECT_TRUE(bKept)
                         << "image " << i << ", timer type " << catalogue[i].nTimerType;
                     break;
                 case ui::ImageRole::ButtonImage:
-                    EXPECT_TRUE(picture->IsLoaded()) << "image " << i;
+                    EXPECT_TRUE(bKept) << "image " << i;
                     break;
                 case ui::ImageRole::Unused:
                 case ui::ImageRole::Base:
@@ -206,7 +261,7 @@ TEST_F(SkinSetupTest, KeepsExactlyThePicturesPaintingDrawsForEverySkin) {
                 case ui::ImageRole::PipBackground:
                 case ui::ImageRole::OverlayBase:
                 case ui::ImageRole::OverlayAlternate:
-                    EXPECT_FALSE(picture->IsLoaded()) << "image " << i;
+                    EXPECT_FALSE(bKept) << "image " << i;
                     break;
                 default:
                     break;

@@ -69,6 +69,11 @@ private:
     std::shared_ptr<const detail::FontInstance> m_pInstance;
 };
 
+// Gives back what the face lookup keeps once the program's start-up has made its fonts (the
+// host's fontconfig configuration, some 150 kB). The faces already looked up are remembered, so
+// fonts made again later need no lookup; a new face loads the configuration again.
+void ReleaseFontLookups();
+
 // Draws `text` into `rect` of `surface` in `color` with the format flags above: one line with
 // DT_SINGLELINE (vertically placed by DT_VCENTER / DT_BOTTOM), otherwise lines broken at line
 // feeds and, with DT_WORDBREAK, at blanks where a line would be wider than the rectangle.

@@ -70,10 +70,14 @@ public:
     bool GetCommState(Dcb& dcb);
     bool SetCommState(const Dcb& dcb);
 
-    // Returns as soon as bytes have arrived, with up to `size` of them, or after the read
-    // total time-out with none. False on a device error or when closed (at once, also for a
-    // read in flight when Close is called). A line whose far end has hung up fails with EIO
-    // only after the time-out, so that a caller that retries does not spin.
+    // Waits as the read time-outs say, as the target's ReadFile does: with interval MAXDWORD
+    // and no totals it takes what is there; with interval MAXDWORD and a total it returns
+    // with the first bytes, or none after the total; otherwise it returns once `size` bytes
+    // arrived, after the total (multiplier x size + constant) with what arrived, or once
+    // the interval passed between bytes after the first. False on a device error or when
+    // closed (at once, also for a read in flight when Close is called). A line whose far end
+    // has hung up fails with EIO only after the time-out, so that a caller that retries does
+    // not spin; bytes that came before the hang-up are returned first.
     bool Read(void* data, DWORD size, DWORD* read);
     // Blocks until every byte is taken, the write total time-out ends (a short count, still
     // true) or the device is closed.
