@@ -130,6 +130,48 @@ void BM_MorningCPipPaint(benchmark::State& state) {
     Paint(state, paint, false);
 }
 
+// A mirror paint after each frame, of the PIP box or of the full view's status rectangle (what
+// a frame invalidates there): the canvas changes between paints in a few rows (a line of the
+// car's display) or in every row (one pixel column through all of them). BM_PipPaint and
+// BM_MirrorUpdatePaint above paint an unchanged canvas again.
+void PaintAfterChanges(benchmark::State& state, bool bPip, const plat::Rect& rcChanged) {
+    Scene& scene = TheScene();
+    if (!scene.m_bReady) {
+        state.SkipWithError("the skin could not be generated or loaded");
+        return;
+    }
+    ui::PaintState paint = MirrorState();
+    paint.m_bPip = bPip;
+    const ui::SkinLayout& layout = scene.m_skin.m_layout;
+    plat::Surface window(bPip ? ui::kPipWidth : layout.nScreenWidth,
+                         bPip ? ui::kPipHeight : layout.nScreenHeight);
+    const plat::Rect rcInvalid = bPip ? window.Bounds() : layout.rcStatus;
+    scene.m_pPainter->Paint(paint, window, window.Bounds());
+    const plat::Surface before = scene.m_canvas;
+    bool lit = false;
+    for (auto _ : state) {
+        lit = !lit;
+        scene.m_canvas.FillRect(rcChanged, lit ? layout.crText : layout.crBack);
+        benchmark::DoNotOptimize(scene.m_pPainter->Paint(paint, window, rcInvalid));
+        benchmark::ClobberMemory();
+    }
+    scene.m_canvas = before;
+}
+constexpr plat::Rect kFewRows{0, 56, 320, 59};
+constexpr plat::Rect kEveryRow{100, 0, 101, 120};
+void BM_PipPaintFewRowsChanged(benchmark::State& state) {
+    PaintAfterChanges(state, true, kFewRows);
+}
+void BM_PipPaintEveryRowChanged(benchmark::State& state) {
+    PaintAfterChanges(state, true, kEveryRow);
+}
+void BM_MirrorUpdateFewRowsChanged(benchmark::State& state) {
+    PaintAfterChanges(state, false, kFewRows);
+}
+void BM_MirrorUpdateEveryRowChanged(benchmark::State& state) {
+    PaintAfterChanges(state, false, kEveryRow);
+}
+
 // The box's mirror alone: the coverage shrink of the crop into the mirror frame.
 void BM_PipMirrorShrink(benchmark::State& state) {
     Scene& scene = TheScene(kMorningCCarType);
@@ -152,6 +194,10 @@ BENCHMARK(BM_MirrorUpdatePaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClockPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PipPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MorningCPipPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PipPaintFewRowsChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PipPaintEveryRowChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MirrorUpdateFewRowsChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MirrorUpdateEveryRowChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PipMirrorShrink)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -164,5 +210,9 @@ int main(int argc, char** argv) {
                                            {"BM_ClockPaint", "BM_Memcpy"},
                                            {"BM_PipPaint", "BM_Memcpy"},
                                            {"BM_MorningCPipPaint", "BM_Memcpy"},
+                                           {"BM_PipPaintFewRowsChanged", "BM_Memcpy"},
+                                           {"BM_PipPaintEveryRowChanged", "BM_Memcpy"},
+                                           {"BM_MirrorUpdateFewRowsChanged", "BM_Memcpy"},
+                                           {"BM_MirrorUpdateEveryRowChanged", "BM_Memcpy"},
                                        });
 }

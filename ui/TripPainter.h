@@ -7,8 +7,11 @@
 //                and the media captions of the generic skins.
 // A paint draws only inside the invalid rectangle it is given and gives there exactly the
 // pixels of a paint of the whole window, so a mirror update that invalidates the status
-// rectangle costs a copy and a scaling of that rectangle (ui/MirrorScale.h). Backgrounds are only
-// copied: the one blend of a paint is the auto-hide button into its surface.
+// rectangle costs a copy and a scaling of that rectangle (ui/MirrorScale.h). The painter keeps a
+// copy of the canvas as its mirrors show it: when the window (or the PIP frame buffer) shows
+// that mirror already in the same state, a paint of the mirror after a frame draws only the
+// rows the canvas change reaches through the scaling, with the same pixels. Backgrounds are
+// only copied: the one blend of a paint is the auto-hide button into its surface.
 //
 // The painter touches no window. What the window must do after a paint comes back as a
 // result: stop and restart timer 9 (the 500 ms repaint while a text stands in for the
@@ -65,6 +68,7 @@ struct PaintState {
     int m_nPort = 0;       // the configured port (update-wait text)
     int m_nPortInUse = 0;  // the port the serial port opens (link texts)
     int m_nCarType = 0;
+    friend bool operator==(const PaintState&, const PaintState&) = default;
 };
 
 // What the window does after the paint, in this order: stop timer 9, start it again with
@@ -96,14 +100,24 @@ public:
     // Clock or link text in `rc`; the caller holds "BUFFER_MUTEX".
     void DrawStatusText(CPaintTarget& dc, const PaintState& state, const plat::Rect& rc);
 
-    // A target over `surface` clipped to `rcClip` that shares the painter's text scratch.
+    // A target over `surface` clipped to `rcClip` that shares the painter's text scratch. A
+    // drawing through it may change the window's status area: the next status paint draws it
+    // whole.
     CPaintTarget Target(plat::Surface& surface, const plat::Rect& rcClip);
 
 private:
+    // A mirror as drawn: the canvas it showed and how it was scaled.
+    struct DrawnMirror {
+        plat::Surface canvas;  // the canvas as the mirror shows it
+        plat::Rect rcMirror, crop;
+        plat::COLORREF crBack = 0, crText = 0;
+        bool bValid = false;
+    };
+
     void PaintFullView(CPaintTarget& dc, const PaintState& state, PaintResult& result);
     void PaintStatusArea(CPaintTarget& dc, const PaintState& state, PaintResult& result);
     void PaintPipView(CPaintTarget& dc, const PaintState& state, PaintResult& result);
-    void PaintPipStatus(CPaintTarget& frame, const PaintState& state, PaintResult& result);
+    void PaintPipStatus(const PaintState& state, PaintResult& result);
     void DrawLines(CPaintTarget& dc, const TextLines& lines);
     // The state with the mirror's flags as they are now; the caller holds "BUFFER_MUTEX".
     PaintState WithMirrorFlags(const PaintState& state) const;
@@ -116,8 +130,38 @@ private:
     plat::NamedMutex& m_bufferMutex;
     const plat::Surface& m_canvas;
     MirrorFlagsSource m_flags;
+    CPaintTarget OwnTarget(plat::Surface& surface, const plat::Rect& rcClip);
+    // The full view's clip for a paint of `rcInvalid`: when only the status rectangle is
+    // invalid and the window shows this mirror there already in this state, the rows a canvas
+    // change reaches; otherwise `rcInvalid`. Remembers what the status area shows after the
+    // paint. `state` has the mirror's flags; the caller holds "BUFFER_MUTEX" through the paint.
+    plat::Rect FullViewClip(const PaintState& state, const plat::Surface& window,
+                            const plat::Rect& rcInvalid);
+
+    // The frame rows of the PIP mirror to draw again: all of rcMirror unless the frame shows
+    // this mirror already (same crop, colours and place) from a canvas that differs from the
+    // present one only in a few rows; then the rows those reach through the scaling. Keeps a
+    // copy of the canvas as drawn. The caller holds "BUFFER_MUTEX".
+    plat::Rect PipMirrorRows(const plat::Rect& rcMirror, const plat::Rect& crop);
+    // The rows of `rcMirror` to draw again for `drawn` (all unless it matches), and `drawn`
+    // made to match the canvas.
+    plat::Rect ChangedMirrorRows(DrawnMirror& drawn, const plat::Rect& rcMirror,
+                                 const plat::Rect& crop);
+    void ForgetPipMirror() { m_pipDrawn.bValid = false; }
+
     plat::Surface m_pipFrame;  // the PIP view's frame buffer, kept between paints
-    plat::Surface m_scratch;   // text cut by the clip
+    DrawnMirror m_pipDrawn;
+    // The full view's status area as last painted whole or by changed rows: the window's
+    // surface, the state, and the mirror drawn there.
+    struct DrawnStatus {
+        const plat::Surface* window = nullptr;
+        int nWidth = 0, nHeight = 0;
+        const uint32_t* base = nullptr;  // the skin's base picture painted under it
+        PaintState state;
+        DrawnMirror mirror;
+    };
+    DrawnStatus m_statusDrawn;
+    plat::Surface m_scratch;  // text cut by the clip
 };
 
 }  // namespace ui

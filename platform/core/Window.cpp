@@ -212,6 +212,7 @@ bool ShowWindow(Hwnd hwnd, int command) {
     const bool was = WS().WithWindow(hwnd, [&](WindowRec& r) {
         const bool before = r.visible;
         r.visible = command != SW_HIDE;
+        if (r.visible != before) WS().DamageLocked(r.rect);
         WS().ScreenChanged();
         if (r.visible && !before) r.invalid = ClientOf(r), r.erase = true;
         WS().Wake(r.thread);
@@ -236,6 +237,10 @@ bool PlaceWindow(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UINT
     if (!(flags & SWP_NOSIZE)) r.rect = PlacedRect(r.rect.left, r.rect.top, cx, cy);
     if (flags & SWP_SHOWWINDOW) r.visible = true;
     if (flags & SWP_HIDEWINDOW) r.visible = false;
+    if (wasVisible != r.visible || before != r.rect) {
+        if (wasVisible) ws.DamageLocked(before);
+        if (r.visible) ws.DamageLocked(r.rect);
+    }
     if (!(flags & SWP_NOZORDER)) {
         if (insertAfter == kHwndTopMost) r.topMost = true;
         if (insertAfter == kHwndNoTopMost) r.topMost = false;
@@ -350,7 +355,17 @@ Surface* TakePaint(Hwnd hwnd, PaintStruct& ps, bool make) {
         r.erase = false;
         WS().ScreenChanged();
         if (!make && !r.surface.IsValid()) return nullptr;
-        return detail::SizedSurface(r);
+        const bool remade =
+            r.surface.Width() != r.rect.Width() || r.surface.Height() != r.rect.Height();
+        Surface* sized = detail::SizedSurface(r);
+        if (!sized) return nullptr;
+        // A new surface shows new pixels everywhere; otherwise a paint draws only inside its
+        // update region, as the target clips it.
+        const Rect client = ClientOf(r);
+        const Rect drawn = remade ? client : Intersect(ps.rcPaint, client);
+        WS().DamageLocked({drawn.left + r.rect.left, drawn.top + r.rect.top,
+                           drawn.right + r.rect.left, drawn.bottom + r.rect.top});
+        return sized;
     });
     if (erase) SendMessage(hwnd, WM_ERASEBKGND, 0, 0);
     return surface;
@@ -371,8 +386,10 @@ void EndPaint(Hwnd, const PaintStruct&) {
 
 Surface* GetWindowSurface(Hwnd hwnd) {
     return WS().WithWindow(hwnd, [](WindowRec& r) -> Surface* {
-        WS().ScreenChanged();  // the caller draws into it
-        return detail::SizedSurface(r);
+        WS().ScreenChanged();  // the caller draws into it, anywhere
+        Surface* sized = detail::SizedSurface(r);
+        if (sized) WS().DamageLocked(r.rect);
+        return sized;
     });
 }
 
@@ -451,7 +468,8 @@ int MessageBox(Hwnd owner, WStringView text, WStringView caption, UINT) {
         interactive = r.interactive;
         r.boxes.push_back({WString(text), WString(caption), owner, interactive});
     }
-    WS().ScreenChanged();  // the host screen draws the boxes
+    WS().DamageWholeScreen();  // the host screen draws the boxes
+    WS().ScreenChanged();
     TraceF("MessageBox [%s] %s", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
     return interactive ? RunMessageBoxDialog(owner, text, caption) : IDOK;
 }
@@ -463,9 +481,12 @@ std::vector<MessageBoxRecord> MessageBoxes() {
 }
 
 void ClearMessageBoxes() {
-    auto& r = Rec();
-    std::lock_guard lock(r.mutex);
-    r.boxes.clear();
+    {
+        auto& r = Rec();
+        std::lock_guard lock(r.mutex);
+        r.boxes.clear();
+    }
+    WS().DamageWholeScreen();  // takes the table lock: not under the record's
     WS().ScreenChanged();
 }
 

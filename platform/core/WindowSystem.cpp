@@ -52,6 +52,7 @@ Hwnd WindowSystem::Add(Window* obj, const Window::CreateParams& params) {
     QueueOf(rec.thread);
     m_zOrder.push_back(id);
     Raise(id, true);
+    if (rec.visible) DamageLocked(rec.rect);
     ScreenChanged();
     return MakeHwnd(id);
 }
@@ -59,6 +60,8 @@ Hwnd WindowSystem::Add(Window* obj, const Window::CreateParams& params) {
 void WindowSystem::Remove(Hwnd hwnd) {
     std::lock_guard lock(m_mutex);
     const uint32_t id = LocalId(hwnd);
+    if (auto it = m_windows.find(id); it != m_windows.end() && it->second.visible)
+        DamageLocked(it->second.rect);
     m_windows.erase(id);
     std::erase(m_zOrder, id);
     if (foreground == hwnd) foreground = Hwnd{};
@@ -77,6 +80,7 @@ void WindowSystem::Raise(uint32_t id, bool toTop) {
     auto it = m_windows.find(id);
     if (it == m_windows.end()) return;
     ScreenChanged();
+    const std::vector<uint32_t> before = m_zOrder;
     std::erase(m_zOrder, id);
     const bool topMost = it->second.topMost;
     auto isTopMost = [&](uint32_t other) { return m_windows[other].topMost; };
@@ -91,6 +95,30 @@ void WindowSystem::Raise(uint32_t id, bool toTop) {
         m_zOrder.insert(pos, id);
     }
     KeepOwnedAbove();
+    // Only windows that changed places can show differently, and only inside their own
+    // rectangles; a raise that keeps the order (a window already on top) changes nothing.
+    for (size_t i = 0; i < m_zOrder.size(); ++i)
+        if (i >= before.size() || before[i] != m_zOrder[i])
+            if (const WindowRec& moved = m_windows[m_zOrder[i]]; moved.visible)
+                DamageLocked(moved.rect);
+}
+
+void WindowSystem::Damage(const Rect& screenRect) {
+    std::lock_guard lock(m_mutex);
+    DamageLocked(screenRect);
+}
+
+void WindowSystem::DamageWholeScreen() {
+    std::lock_guard lock(m_mutex);
+    m_bDamageWholeScreen = true;
+}
+
+WindowSystem::ScreenDamage WindowSystem::TakeDamage() {
+    std::lock_guard lock(m_mutex);
+    const ScreenDamage taken{m_damage, m_bDamageWholeScreen};
+    m_damage = Rect{};
+    m_bDamageWholeScreen = false;
+    return taken;
 }
 
 // As on the target, an owned window stays above its owner, in the owner's band or higher: a

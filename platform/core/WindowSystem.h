@@ -109,6 +109,20 @@ public:
     void ScreenChanged() { m_nScreenChanges.fetch_add(1, std::memory_order_relaxed); }
     uint64_t ScreenChanges() const { return m_nScreenChanges.load(std::memory_order_relaxed); }
 
+    // The screen rectangle those changes can have altered since the host screen last took it,
+    // so a compose redraws only there: a paint's invalid rectangle (a paint draws only inside
+    // it, as the target clips it), a surface handed out whole, old and new places of a window
+    // moved, shown, hidden or raised. A change whose place is not known (a message box) marks
+    // the whole screen. Damage takes the table lock itself; DamageLocked wants it held.
+    void Damage(const Rect& screenRect);
+    void DamageLocked(const Rect& screenRect) { m_damage = Union(m_damage, screenRect); }
+    void DamageWholeScreen();
+    struct ScreenDamage {
+        Rect rect;
+        bool wholeScreen = false;
+    };
+    ScreenDamage TakeDamage();
+
     static bool IsLocal(Hwnd hwnd);
     static uint32_t LocalId(Hwnd hwnd) { return uint32_t(hwnd.value & 0xFFFFFFFFu); }
     static Hwnd MakeHwnd(uint32_t id);
@@ -134,6 +148,8 @@ private:
     ThreadId m_idleThread = 0;
     std::shared_ptr<IdleHook> m_pIdleHook;
     std::atomic<uint64_t> m_nScreenChanges{0};
+    Rect m_damage;  // guarded by m_mutex
+    bool m_bDamageWholeScreen = false;
 };
 
 // The window's backing surface at its client size, made or remade (black) when the size

@@ -8,8 +8,11 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
+#include "core/HostState.h"
 #include "core/WindowSystem.h"
+#include "host/DesktopWindows.h"
 #include "host/ScreenCompose.h"
 #include "host/ScreenInput.h"
 #include "host/ScreenLive.h"
@@ -29,14 +32,16 @@ constexpr uint32_t kComposeIntervalMs = 10;
 constexpr uint32_t kReadBackTimeoutMs = 2000;
 std::atomic<bool> g_bScreenStarted{false};
 
-// A change of the picture is told by a 64-bit hash of its pixels rather than by a second
-// screen-size copy to compare with.
-uint64_t HashPixels(const Surface& picture) {
-    const uint32_t* p = picture.Pixels();
-    const size_t n = size_t(picture.Width()) * size_t(picture.Height());
-    uint64_t h = 0xCBF29CE484222325ull;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-    return h;
+// A recomposed region is drawn in bands of this many rows of the screen's width into a
+// scratch, compared with what the picture held there, and copied in: the change is told from
+// the region alone, and the scratch stays small.
+constexpr int kBandRows = 64;
+
+bool SameWindows(const std::vector<DesktopWindow>& a, const std::vector<DesktopWindow>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const DesktopWindow& x, const DesktopWindow& y) {
+                          return x.rect == y.rect && x.title == y.title;
+                      });
 }
 
 bool IsScreenSize(int w, int h) {
@@ -73,8 +78,12 @@ private:
 struct HostScreen::Impl {
     ScreenOptions options;
     const Surface* background = nullptr;  // the drawn one of its size, shared, not copied
+    // Made and drawn at the first compose: a screen nothing looks at (headless, no series, no
+    // timed shot, no request yet) holds neither picture nor background.
     Surface picture;
-    uint64_t pictureHash = 0;  // of the last composed picture, to tell a change
+    Surface band;                        // scratch of one band of a recomposed region
+    std::vector<DesktopWindow> desktop;  // the other processes' windows as last composed
+    Rect faces;                          // dialog faces with controls as last composed
     uint64_t compositions = 0;
     ThreadId thread = 0;
     ScreenWindow window{*this};
@@ -90,21 +99,62 @@ struct HostScreen::Impl {
     uint32_t startTick = 0, lastCompose = 0;
     size_t firstBox = 0;           // message boxes raised before the screen started are not its own
     uint64_t composedChanges = 0;  // the window system's change count at the last compose
-    bool composed = false, timedShotDone = false, started = false, facesShown = false;
+    bool composed = false, timedShotDone = false, started = false;
+    // Something looks at every change: the live window, the screenshot series, or a reader of
+    // the picture (a test, a benchmark) once it has asked for it.
+    bool observed = false;
 
     // Something may look different since the last compose.
     bool MayHaveChanged() const {
-        return !composed || facesShown || WindowSystem::Get().ScreenChanges() != composedChanges;
+        return !composed || !faces.IsEmpty() ||
+               WindowSystem::Get().ScreenChanges() != composedChanges;
+    }
+
+    Rect ScreenRect() const { return {0, 0, options.width, options.height}; }
+
+    // The region to recompose: what the window system reports as changed, the dialog faces,
+    // and everything when the others' windows or the message boxes changed or nothing was
+    // composed yet.
+    Rect TakeRegion(const std::vector<DesktopWindow>& others) {
+        const WindowSystem::ScreenDamage damage = WindowSystem::Get().TakeDamage();
+        if (!composed || damage.wholeScreen || !SameWindows(others, desktop)) return ScreenRect();
+        return Intersect(Union(damage.rect, faces), ScreenRect());
+    }
+
+    // Composes `area` into the band scratch, and into the picture where it differs.
+    bool ComposeBand(const Rect& area, Rect& facesOut) {
+        facesOut = ComposeWindows(band, area, *background, desktop);
+        DrawMessageBoxes(band, {area.left, area.top}, ScreenRect(), firstBox);
+        bool changed = false;
+        const size_t rowBytes = size_t(area.Width()) * 4;
+        for (int y = 0; y < area.Height(); ++y) {
+            uint32_t* shown = picture.Row(area.top + y) + area.left;
+            if (std::memcmp(shown, band.Row(y), rowBytes) == 0) continue;
+            std::memcpy(shown, band.Row(y), rowBytes);
+            changed = true;
+        }
+        return changed;
     }
 
     bool Compose() {
         composedChanges = WindowSystem::Get().ScreenChanges();
-        facesShown = ComposeWindows(picture, *background);
-        DrawMessageBoxes(picture, firstBox);
+        std::vector<DesktopWindow> others = OtherProcessesWindows(RuntimeDir());
+        const Rect region = TakeRegion(others);
+        desktop = std::move(others);
+        bool changed = !composed;
+        if (!composed) {
+            background = &BackgroundOf(options.width, options.height);
+            picture.Create(options.width, options.height);
+            band.Create(options.width, kBandRows);
+        }
+        Rect shownFaces = faces;
+        for (int top = region.top; top < region.bottom; top += kBandRows) {
+            const Rect area{region.left, top, region.right,
+                            std::min(region.bottom, top + kBandRows)};
+            changed = ComposeBand(area, shownFaces) || changed;
+        }
+        faces = shownFaces;
         ++compositions;
-        const uint64_t hash = HashPixels(picture);
-        const bool changed = !composed || hash != pictureHash;
-        pictureHash = hash;
         composed = true;
         lastCompose = GetTickCount();
         if (changed) {
@@ -112,6 +162,12 @@ struct HostScreen::Impl {
             folder.Offer(picture, lastCompose);
         }
         return changed;
+    }
+
+    const Surface& Observe() {
+        observed = true;
+        if (!composed) Compose();
+        return picture;
     }
 
     // With a live window the shot is what the window shows, read back from its surface (on
@@ -139,7 +195,7 @@ struct HostScreen::Impl {
         const uint32_t now = GetTickCount();
         uint32_t wait = UINT32_MAX;
         const uint32_t since = TicksSince(now, lastCompose);
-        if (!MayHaveChanged())
+        if (!observed || !MayHaveChanged())
             wait = UINT32_MAX;  // a change wakes the window thread (or happens on it)
         else if (!composed || since >= kComposeIntervalMs)
             Compose();
@@ -189,8 +245,6 @@ bool HostScreen::Start(const ScreenOptions& options) {
     s.options = options;
     s.thread = CurrentThreadId();
     s.firstBox = MessageBoxes().size();
-    s.background = &BackgroundOf(options.width, options.height);
-    s.picture.Create(options.width, options.height);
     if (!options.screenshotDir.empty() &&
         !s.folder.Open(options.screenshotDir, options.screenshotsPerSecond)) {
         TraceF("cannot use the screenshot folder %s", options.screenshotDir.c_str());
@@ -206,6 +260,9 @@ bool HostScreen::Start(const ScreenOptions& options) {
                      [&s](PointerAction a, int x, int y, int n) { s.QueuePointer(a, x, y, n); });
     s.startTick = GetTickCount();
     s.composed = s.timedShotDone = false;
+    s.observed = options.live || !options.screenshotDir.empty();
+    s.faces = Rect{};
+    s.desktop.clear();
     s.compositions = 0;
     s.started = true;
     WindowSystem::Get().SetIdleHook(s.thread, [&s] { return s.Idle(); });
@@ -230,8 +287,14 @@ bool HostScreen::Compose() {
     return m_pImpl->started && m_pImpl->Compose();
 }
 
+bool HostScreen::ComposeWholeScreen() {
+    if (!m_pImpl->started) return false;
+    WindowSystem::Get().DamageWholeScreen();
+    return m_pImpl->Compose();
+}
+
 const Surface& HostScreen::Picture() const {
-    return m_pImpl->picture;
+    return m_pImpl->started ? m_pImpl->Observe() : m_pImpl->picture;
 }
 
 bool HostScreen::WriteScreenshot(const std::string& path) {

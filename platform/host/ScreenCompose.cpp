@@ -1,5 +1,6 @@
 // Composition of the host screen: the background, the other processes' windows, then each
-// visible window of the calling thread from the bottom of the z-order to the top.
+// visible window of the calling thread from the bottom of the z-order to the top, inside one
+// rectangle of the screen.
 #include "host/ScreenCompose.h"
 
 #include <algorithm>
@@ -14,11 +15,15 @@ namespace plat::detail {
 
 namespace {
 
+Rect Moved(const Rect& r, Point by) {
+    return {r.left - by.x, r.top - by.y, r.right - by.x, r.bottom - by.y};
+}
+
 // Copies a window's backing surface to its screen rectangle. The part of the rectangle the
 // surface does not cover yet (a window not painted since it grew) shows black. Runs under
 // the window table lock, so no other thread can resize the surface meanwhile.
-void CopyWindow(Surface& out, const WindowRec& rec) {
-    const Rect& r = rec.rect;
+void CopyWindow(Surface& out, Point origin, const WindowRec& rec) {
+    const Rect r = Moved(rec.rect, origin);
     const int w = std::min(r.Width(), rec.surface.Width());
     const int h = std::min(r.Height(), rec.surface.Height());
     if (w < r.Width() || h < r.Height()) out.FillRect(r, 0);
@@ -27,12 +32,23 @@ void CopyWindow(Surface& out, const WindowRec& rec) {
 
 }  // namespace
 
-bool ComposeWindows(Surface& out, const Surface& background) {
-    bool faces = false;
-    out.BitBlt(0, 0, out.Width(), out.Height(), background, 0, 0);
+std::vector<DesktopWindow> DesktopWindowsIn(const std::vector<DesktopWindow>& windows,
+                                            const Rect& area) {
+    std::vector<DesktopWindow> inside;
+    for (const DesktopWindow& w : windows)
+        if (!Intersect(w.rect, area).IsEmpty())
+            inside.push_back({Moved(w.rect, {area.left, area.top}), w.title});
+    return inside;
+}
+
+Rect ComposeWindows(Surface& out, const Rect& area, const Surface& background,
+                    const std::vector<DesktopWindow>& desktop) {
+    const Point origin{area.left, area.top};
+    out.BitBlt(0, 0, area.Width(), area.Height(), background, area.left, area.top);
     // The other programs of the desktop (the head unit's players) lie under this one's windows.
-    DrawDesktopWindows(out, OtherProcessesWindows(RuntimeDir()));
+    DrawDesktopWindows(out, DesktopWindowsIn(desktop, area));
     const ThreadId self = CurrentThreadId();
+    Rect faces;
     for (Hwnd hwnd : GetZOrder()) {
         Dialog* faced = nullptr;
         Rect rect;
@@ -42,15 +58,16 @@ bool ComposeWindows(Surface& out, const Surface& background) {
             if (dialog && ShowsControls(*dialog)) {
                 faced = dialog;
                 rect = rec.rect;
-            } else {
-                CopyWindow(out, rec);
+            } else if (!Intersect(rec.rect, area).IsEmpty()) {
+                CopyWindow(out, origin, rec);
             }
             return true;
         });
         // Controls are drawn without the table lock: text drawing may take a while, and the
         // dialog belongs to this thread, so nothing else changes it.
-        if (faced) DrawDialogFace(out, rect, *faced);
-        faces = faces || faced;
+        if (!faced) continue;
+        faces = Union(faces, rect);
+        if (!Intersect(rect, area).IsEmpty()) DrawDialogFace(out, Moved(rect, origin), *faced);
     }
     return faces;
 }

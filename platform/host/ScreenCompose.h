@@ -6,6 +6,9 @@
 // window surfaces and dialog controls that only that thread writes.
 #pragma once
 
+#include <vector>
+
+#include "host/DesktopWindows.h"
 #include "platform/Dialog.h"
 #include "platform/Surface.h"
 
@@ -15,10 +18,17 @@ namespace plat::detail {
 // route line and the position arrow.
 void DrawHeadUnitBackground(Surface& out);
 
-// `out` = `background`, then every visible window of the calling thread, bottom to top, at
-// its screen rectangle, clipped to `out`. True when a dialog face with controls was drawn:
-// controls change without telling the window system, so such a screen is composed on time.
-bool ComposeWindows(Surface& out, const Surface& background);
+// Composes the screen rectangle `area` (inside the screen) into `out`, whose pixel (0, 0) is
+// the area's top-left: `background`, the other processes' windows `desktop`, then every visible
+// window of the calling thread, bottom to top, at its screen rectangle, clipped. Pixels equal
+// those of a compose of the whole screen there. Returns where dialog faces with controls lie
+// (empty when none is shown): controls change without telling the window system, so those
+// rectangles are composed on time.
+Rect ComposeWindows(Surface& out, const Rect& area, const Surface& background,
+                    const std::vector<DesktopWindow>& desktop);
+// The windows of `windows` that reach into `area`, moved so that the area's top-left is (0, 0).
+std::vector<DesktopWindow> DesktopWindowsIn(const std::vector<DesktopWindow>& windows,
+                                            const Rect& area);
 
 // Whether the dialog shows any control (it is then drawn by DrawDialogFace, not from its
 // surface).
@@ -28,7 +38,8 @@ void DrawDialogFace(Surface& out, const Rect& windowRect, Dialog& dialog);
 
 // Message boxes that nobody waits for (no person in front of the program) stay on the screen
 // as a box over their owner: caption, text and the OK button, the box of `MessageBox` as the
-// target draws it. Boxes from index `firstBox` of MessageBoxes() on are drawn, oldest first.
-void DrawMessageBoxes(Surface& out, size_t firstBox);
+// target draws it. Boxes from index `firstBox` of MessageBoxes() on are drawn, oldest first,
+// placed on the whole screen `screen` into `out`, which holds the part of it at `origin`.
+void DrawMessageBoxes(Surface& out, Point origin, const Rect& screen, size_t firstBox);
 
 }  // namespace plat::detail

@@ -116,15 +116,19 @@ constexpr Rect kBoxButtonDlu{75, 44, 125, 58};
 constexpr int kCaptionHeight = 18;
 constexpr COLORREF kCaption = Rgb(10, 36, 106);
 
-void DrawMessageBox(Surface& out, const MessageBoxRecord& box) {
+// Placed on the whole screen (`screen`), drawn into `out`, which holds the part of the screen
+// at `origin`.
+void DrawMessageBox(Surface& out, Point origin, const Rect& screen, const MessageBoxRecord& box) {
     const Font& font = SystemDialogFont();
     const Rect size = DialogUnitsToPixels(kBoxDlu, font);
     const int width = size.Width(), height = size.Height() + kCaptionHeight;
-    const Rect owner = box.owner ? GetWindowRect(box.owner) : Rect{0, 0, out.Width(), out.Height()};
-    const int left =
-        std::clamp(owner.left + (owner.Width() - width) / 2, 0, std::max(0, out.Width() - width));
+    const Rect owner = box.owner ? GetWindowRect(box.owner) : screen;
+    const int left = std::clamp(owner.left + (owner.Width() - width) / 2, 0,
+                                std::max(0, screen.Width() - width)) -
+                     origin.x;
     const int top = std::clamp(owner.top + (owner.Height() - height) / 2, 0,
-                               std::max(0, out.Height() - height));
+                               std::max(0, screen.Height() - height)) -
+                    origin.y;
     const Rect frame{left, top, left + width, top + height};
     out.FillRect(frame, kFace);
     Frame(out, frame, kLight, kDark);
@@ -141,10 +145,10 @@ void DrawMessageBox(Surface& out, const MessageBoxRecord& box) {
 
 }  // namespace
 
-void DrawMessageBoxes(Surface& out, size_t firstBox) {
+void DrawMessageBoxes(Surface& out, Point origin, const Rect& screen, size_t firstBox) {
     const std::vector<MessageBoxRecord> boxes = MessageBoxes();
     for (size_t i = firstBox; i < boxes.size(); ++i)
-        if (!boxes[i].waited) DrawMessageBox(out, boxes[i]);
+        if (!boxes[i].waited) DrawMessageBox(out, origin, screen, boxes[i]);
 }
 
 }  // namespace plat::detail

@@ -403,3 +403,83 @@ TEST_F(PainterGolden, BlackView) {
 }
 
 }  // namespace
+
+namespace {
+
+// A change of the canvas between two mirror paints of the PIP box or of the full view's status
+// rectangle (what a screen frame invalidates there): rows turned over (lit and dark), or the car
+// type (its crop), or the link text or a touch's drawing coming between the two paints.
+struct MirrorChange {
+    const char* name;
+    SkinId skin;
+    ui::Res res;
+    int nCarType;
+    int nTop, nRows;   // canvas rows turned over; none when nRows is 0
+    int nNextCarType;  // the second paint's car type
+    bool bTextBetween;
+    bool bTouchBetween;  // a pressed look drawn over the status area between the paints
+};
+
+// clang-format off
+const MirrorChange kMirrorChanges[] = {
+    // name                        skin             res             type top rows next text  touch
+    {"one row at the top",         SkinId::ComBlue, ui::Res::W1024, 4,   0,   1,   4,   false, false},
+    {"a few rows in the middle",   SkinId::ComBlue, ui::Res::W1024, 4,   57,  3,   4,   false, false},
+    {"the last row",               SkinId::ComBlue, ui::Res::W1024, 4,   119, 1,   4,   false, false},
+    {"rows of another scale",      SkinId::Starex,  ui::Res::W800,  49,  30,  2,   49,  false, false},
+    {"rows of a third scale",      SkinId::MorningC, ui::Res::W1024, 24, 70,  4,   24,  false, false},
+    {"nothing changed",            SkinId::Starex,  ui::Res::W800,  49,  0,   0,   49,  false, false},
+    {"another crop",               SkinId::ComBlue, ui::Res::W1024, 4,   40,  2,   32,  false, false},
+    {"the link text between",      SkinId::ComBlue, ui::Res::W1024, 4,   40,  2,   4,   true,  false},
+    {"a touch's drawing between",  SkinId::ComBlue, ui::Res::W1024, 4,   40,  2,   4,   false, true},
+};
+// clang-format on
+
+}  // namespace
+
+// A mirror paint after the canvas changed in a few rows redraws only the rows those reach
+// through the scaling, and gives exactly the window a painter that never painted before gives.
+TEST_F(PainterTest, MirrorPaintAfterAChangeEqualsAFreshPaint) {
+    for (const MirrorChange& c : kMirrorChanges) {
+        painttest::WriteFlatSkin(root, c.skin, c.res);
+        PaintRig rig(c.nCarType, 0, c.res == ui::Res::W1024 ? 1 : 0);
+        for (bool bPip : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.name << (bPip ? ", pip" : ", full"));
+            const plat::Surface canvas = rig.canvas;
+            PaintState state = painttest::MirrorState(c.nCarType);
+            state.m_bPip = bPip;
+            plat::Surface window = rig.Window(bPip);
+            rig.PaintAll(state, window);
+            const Rect rcFrame = bPip ? window.Bounds() : rig.skin.m_layout.rcStatus;
+            if (c.bTextBetween) {
+                PaintState text = state;
+                text.m_bPortChecked = false;
+                text.m_nPortTries = 11;
+                rig.pPainter->Paint(text, window, rcFrame);
+            }
+            if (c.bTouchBetween)
+                rig.pPainter->Target(window, window.Bounds())
+                    .Fill(rig.skin.m_layout.rcStatus, plat::Rgb(1, 2, 3));
+            // Every pixel of the rows turns: lit ones go dark and dark ones lit.
+            const uint32_t back = plat::PixelFromColor(rig.skin.m_layout.crBack);
+            const uint32_t lit = plat::PixelFromColor(rig.skin.m_layout.crText);
+            for (int y = c.nTop; y < c.nTop + c.nRows; ++y)
+                for (int x = 0; x < rig.canvas.Width(); ++x)
+                    rig.canvas.Row(y)[x] =
+                        painttest::SameRgb(rig.canvas.Row(y)[x], back) ? lit : back;
+            state.m_nCarType = c.nNextCarType;
+            rig.pPainter->Paint(state, window, rcFrame);
+            ui::CTripPainter fresh(rig.skin, *rig.pImages, rig.fonts, rig.mutex, rig.canvas);
+            plat::Surface want = rig.Window(bPip);
+            fresh.Paint(state, want, want.Bounds());
+            // What the second paint covers (outside it the full view keeps the first car's
+            // captions).
+            int nDiffer = 0;
+            for (int y = rcFrame.top; y < rcFrame.bottom; ++y)
+                for (int x = rcFrame.left; x < rcFrame.right; ++x)
+                    nDiffer += !painttest::SameRgb(window.PixelAt(x, y), want.PixelAt(x, y));
+            EXPECT_EQ(nDiffer, 0);
+            rig.canvas = canvas;
+        }
+    }
+}

@@ -72,8 +72,15 @@ public:
 
     // Composes the picture now; true when it differs from the previous one. A changed
     // picture goes to the live window and the screenshot folder.
+    // A compose redraws only the part of the screen that changed since the previous one.
     bool Compose();
+    // The picture as last composed. Until something looks at the screen (the live window, the
+    // screenshot series, a screenshot, this call) nothing is composed and no picture is held;
+    // the first call composes, and from then on the idle work keeps the picture up to date.
     const Surface& Picture() const;
+    // For tests: composes the whole screen again, as the first compose does; true when that
+    // changed the picture (a compose of the changed part missed something).
+    bool ComposeWholeScreen();
     // For tests and benchmarks: how many times the picture was composed since Start.
     uint64_t Compositions() const;
     // Composes and writes the picture as PNG (written beside and renamed into place).

@@ -182,6 +182,11 @@ bool HostScreen::Compose() {
     return m_pImpl->started && m_pImpl->Compose();
 }
 
+// The display composes the whole screen every time here.
+bool HostScreen::ComposeWholeScreen() {
+    return Compose();
+}
+
 const Surface& HostScreen::Picture() const {
     return m_pImpl->picture;
 }
