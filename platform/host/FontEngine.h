@@ -35,6 +35,9 @@ struct FontFile {
 
 // Chooses the file for a face; empty path when nothing usable is installed. Engine lock held.
 FontFile ResolveFace(WStringView face, bool wantBold);
+// Starts reading the face matcher's configuration on a thread of its own, once, before any
+// font is made (host start-up); the first lookup waits for it.
+void StartFaceMatcher();
 // Frees the face matcher's configuration; ResolveFace loads it again when it must. Engine
 // lock held.
 void ReleaseFaceMatcher();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -71,7 +72,17 @@ struct MatchWish {
     bool needFamily = true;  // the match must be that family, not a substitute
 };
 
+// Reading fontconfig's configuration takes several milliseconds. A system's font service is up
+// before any program starts; the host reads the configuration on a thread of its own from its
+// start-up (StartFaceMatcher), and the first lookup waits for that read instead of doing it.
+std::shared_future<void> g_configRead;
+
+void WaitForConfiguration() {
+    if (g_configRead.valid()) g_configRead.wait();
+}
+
 std::optional<FontFile> AskFontconfig(const MatchWish& wish) {
+    WaitForConfiguration();
     if (!FcInit()) return std::nullopt;
     FcPattern* pattern = FcPatternCreate();
     if (!wish.family.empty())
@@ -150,7 +161,12 @@ size_t FaceMatcherQueries() {
     return g_nQueries;
 }
 
+void StartFaceMatcher() {
+    if (!g_configRead.valid()) g_configRead = std::async(std::launch::async, [] { FcInit(); });
+}
+
 void ReleaseFaceMatcher() {
+    WaitForConfiguration();
     FcFini();
     // Its thousands of small blocks lie amid the heap: freed pages go back only when asked.
     malloc_trim(0);

@@ -16,6 +16,7 @@
 #include "core/HostState.h"
 #include "core/Ipc.h"
 #include "core/WindowSystem.h"
+#include "host/FontEngine.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/Trace.h"
@@ -99,6 +100,7 @@ bool InitHost(const HostOptions& options) {
     g_options = options;
     ConfigureTrace({true, options.logFile});
     if (options.bDeviceRoot && !OpenDeviceRoot(options.deviceRoot)) return false;
+    detail::StartFaceMatcher();  // while the program starts, before its first font
     if (!MakeFolder(options.runtimeDir)) {
         TraceF("cannot create the runtime folder %s: %s", options.runtimeDir.c_str(),
                std::strerror(errno));
