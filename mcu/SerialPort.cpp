@@ -172,20 +172,26 @@ bool CSerialPort::KeepReading() {
 void CSerialPort::ReaderThread() {
     uint8_t buffer[kChunkSize];
     m_bReadFailed = false;
+    bool bGotAll = false;
     while (KeepReading()) {
         if (m_bLost) {
             TryReopen();
             continue;
         }
-        plat::Sleep(1);
-        const int count = Read(buffer, WantedCount());
+        // The pauses around a read pace a line that gives less than asked (an idle line, a
+        // read's time-out, a frame cut short). A read that got all it asked for waited for its
+        // bytes already: pausing then would only wake the thread twice more per read.
+        if (!bGotAll) plat::Sleep(1);
+        const int wanted = WantedCount();
+        const int count = Read(buffer, wanted);
         // Every count from 1 to the whole buffer is handed on; a full read is data too.
         ISerialDataSink* sink = m_pSink;
         if (count > 0 && sink) sink->OnSerialData(buffer, count);
         // A failed read of an open port: the device is gone. (Close makes reads fail too,
         // but clears the open flag first.)
         if (count == 0 && m_bReadFailed.exchange(false) && m_bOpen) OnDeviceLost();
-        plat::Sleep(1);
+        bGotAll = count == wanted;
+        if (!bGotAll) plat::Sleep(1);
     }
     m_hExitEvent.Set();
 }

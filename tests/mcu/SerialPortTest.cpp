@@ -336,6 +336,41 @@ TEST_F(SerialPortTest, EachReadAsksForWhatTheSinkWants) {
     EXPECT_EQ(port.Asked(), (std::vector<int>{6, 660, 1, 1, CSerialPort::kChunkSize}));
 }
 
+// The reader pauses 1 ms before and after a read that got less than it asked for (an idle
+// line, a time-out, a frame cut short), and not around a read that got all it asked for: that
+// read waited for its bytes. On the virtual clock, where only the pauses move time.
+TEST_F(SerialPortTest, PausesOnlyAroundReadsThatGotLessThanAsked) {
+    plat::VirtualClock clock{1000};
+    plat::ScopedClock scoped(clock);
+    struct PacedPort : CSerialPort {
+        explicit PacedPort(plat::VirtualClock& c) : clock(c) {}
+        ~PacedPort() override { Stop(); }
+        int Read(uint8_t* data, int count) override {
+            std::lock_guard lock(mutex);
+            const size_t k = ticks.size();
+            if (k < gets.size()) ticks.push_back(clock.TickCount());
+            data[0] = 0;
+            return k < gets.size() && gets[k] == 0 ? 0 : count;
+        }
+        std::vector<uint32_t> Ticks() {
+            std::lock_guard lock(mutex);
+            return ticks;
+        }
+        plat::VirtualClock& clock;
+        std::mutex mutex;
+        std::vector<int> gets = {1, 1, 0, 1, 0, 0, 1};  // 1: all it asked, 0: nothing
+        std::vector<uint32_t> ticks;
+    } port(clock);
+    port.SetSink(&m_sink);
+    ASSERT_TRUE(port.Start(kPort, kBaud));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return port.Ticks().size() == 7; }, 10s));
+    port.Stop();
+    std::vector<uint32_t> gaps;
+    const std::vector<uint32_t> ticks = port.Ticks();
+    for (size_t k = 1; k < ticks.size(); ++k) gaps.push_back(ticks[k] - ticks[k - 1]);
+    EXPECT_EQ(gaps, (std::vector<uint32_t>{0, 0, 2, 0, 2, 2}));
+}
+
 TEST_F(SerialPortTest, CloseEndsTheReaderWithoutTouchingReusedDescriptors) {
     ASSERT_TRUE(m_port.Start(kPort, kBaud));
     std::this_thread::sleep_for(50ms);  // the reader is inside a read (nothing arrives)
