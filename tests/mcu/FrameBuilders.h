@@ -1,8 +1,9 @@
 // Builders of MCU frame payloads for the tests: status frames, screen frames with runs, and
-// the runs that paint a whole plane.
+// the runs that paint a whole plane; and the bytes of frames on the wire.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "mcu/RunDecoder.h"
@@ -11,6 +12,24 @@
 namespace mcutest {
 
 using Bytes = std::vector<uint8_t>;
+
+// The markers around a frame on the wire.
+inline const Bytes kStart = {0xCB, 0xCB, 0xCB, 0xCB};
+inline const Bytes kEnd = {0xBC, 0xBC, 0xBC, 0xBC};
+
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// A payload of `length` bytes with its big-endian length in front and `fill` after it.
+inline Bytes Payload(int length, uint8_t fill) {
+    Bytes p(size_t(length), fill);
+    p[0] = uint8_t(length >> 8);
+    p[1] = uint8_t(length);
+    return p;
+}
 
 struct StatusBytes {
     uint8_t version = 0, carType = 0, event = 0, code = 0, flag = 0, state = 0;

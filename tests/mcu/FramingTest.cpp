@@ -5,29 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "FrameBuilders.h"
 #include "mcu/FrameAccumulator.h"
 #include "platform/Trace.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-const Bytes kStart = {0xCB, 0xCB, 0xCB, 0xCB};
-const Bytes kEnd = {0xBC, 0xBC, 0xBC, 0xBC};
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-// A payload of `length` bytes with its big-endian length in front and `fill` after it.
-Bytes Payload(int length, uint8_t fill) {
-    Bytes p(size_t(length), fill);
-    p[0] = uint8_t(length >> 8);
-    p[1] = uint8_t(length);
-    return p;
-}
+using mcutest::Cat;
+using mcutest::kEnd;
+using mcutest::kStart;
+using mcutest::Payload;
 
 Bytes Wrap(const Bytes& payload) {
     return Cat({kStart, payload, kEnd});

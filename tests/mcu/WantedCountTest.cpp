@@ -6,29 +6,18 @@
 #include <atomic>
 #include <vector>
 
+#include "FrameBuilders.h"
 #include "mcu/FrameAccumulator.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using mcutest::Cat;
+using mcutest::kEnd;
+using mcutest::kStart;
+using mcutest::Payload;
 
 constexpr int32_t kBuffer = 16384;
-const Bytes kStart = {0xCB, 0xCB, 0xCB, 0xCB};
-const Bytes kEnd = {0xBC, 0xBC, 0xBC, 0xBC};
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-// A payload of `length` bytes with its big-endian length in front.
-Bytes Payload(int length, uint8_t fill) {
-    Bytes p(size_t(length), fill);
-    p[0] = uint8_t(length >> 8);
-    p[1] = uint8_t(length);
-    return p;
-}
 
 Bytes Frame(int length, uint8_t fill) {
     return Cat({kStart, Payload(length, fill), kEnd});
