@@ -65,11 +65,6 @@ CTripDlg::~CTripDlg() {
 }
 
 LRESULT CTripDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TIMER && wParam == kTimerFinishSkinSetup) {
-        StopTimer(kTimerFinishSkinSetup);
-        FinishSkinSetup();
-        return 0;
-    }
     if (m_skin.m_bFinishPending && MayDrawWholeSkin(message)) FinishSkinSetup();
     if (message == kMsgReaderWake) return OnReaderWake(wParam, lParam);
     if (message == kMsgBootLinkWake) return OnBootLinkWake(wParam, lParam);
@@ -166,10 +161,8 @@ void CTripDlg::FinishSkinSetup() {
 bool CTripDlg::MayDrawWholeSkin(UINT message) const {
     if (headunit::VisibilityOps::IsRequestMessage(message)) return true;
     switch (message) {
-        case WM_PAINT: {
-            const ui::PaintState state = PaintSnapshot();
-            return !state.m_bBlackScreen && !state.m_bPip;
-        }
+        case WM_PAINT:
+            return !m_vis.m_bBlackScreen && !m_vis.m_bPip;
         case WM_ERASEBKGND:
         case WM_DESTROY:
             return false;

@@ -170,6 +170,7 @@ private:
     void OnAutoHide();
     void OnRouteStatus();
     void OnRearmStatus();
+    void OnFinishSkinSetup();
     void OnRefresh();
     void OnCheckPort();
     void OnTouchRelease();

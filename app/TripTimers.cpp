@@ -26,6 +26,7 @@ LRESULT CTripDlg::OnTimerMessage(WPARAM id, LPARAM) {
         {kTimerRefresh, &CTripDlg::OnRefresh},
         {kTimerCheckPort, &CTripDlg::OnCheckPort},
         {kTimerRearmStatus, &CTripDlg::OnRearmStatus},
+        {kTimerFinishSkinSetup, &CTripDlg::OnFinishSkinSetup},
     };
     for (const TimerEntry& t : kTimers)
         if (t.id == id) return (this->*t.handler)(), 0;
@@ -114,6 +115,13 @@ void CTripDlg::OnRouteStatus() {
 void CTripDlg::OnRearmStatus() {
     StopTimer(kTimerRearmStatus);
     m_vehicle.m_bStatusArmed = true;
+}
+
+// Timer 201 comes shortly after window initialisation; a message that draws more than the PIP
+// box may have finished the set-up before it.
+void CTripDlg::OnFinishSkinSetup() {
+    StopTimer(kTimerFinishSkinSetup);
+    FinishSkinSetup();
 }
 
 void CTripDlg::OnRefresh() {

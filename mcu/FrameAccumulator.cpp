@@ -24,15 +24,17 @@ constexpr int32_t kForNaviHiddenStart = 1;
 
 bool CFrameAccumulator::Allocate() {
     if (!m_pFrameBuf) m_pFrameBuf.reset(new (std::nothrow) uint8_t[kFrameBufSize]);
-    m_nFrameWritePos = 0;
-    m_nFrameLen = 0;
-    m_nNoEndMarkerBelow = 0;
-    ForgetStartMarker();
+    Empty();
     return m_pFrameBuf != nullptr;
 }
 
 void CFrameAccumulator::Free() {
     m_pFrameBuf.reset();
+    Empty();
+}
+
+// No bytes held, nothing searched.
+void CFrameAccumulator::Empty() {
     m_nFrameWritePos = 0;
     m_nFrameLen = 0;
     m_nNoEndMarkerBelow = 0;
@@ -65,12 +67,7 @@ void CFrameAccumulator::NoteFirstData() {
 }
 
 void CFrameAccumulator::Append(const uint8_t* bytes, int32_t count) {
-    if (int64_t(m_nFrameLen) + count >= kFrameBufSize) {
-        m_nFrameWritePos = 0;
-        m_nFrameLen = 0;
-        m_nNoEndMarkerBelow = 0;
-        ForgetStartMarker();
-    }
+    if (int64_t(m_nFrameLen) + count >= kFrameBufSize) Empty();
     // A single chunk larger than the whole buffer keeps its newest bytes, where the newest
     // frame is.
     if (count > kFrameBufSize) {

@@ -102,6 +102,7 @@ private:
     int32_t FindMarkerBackwards(int32_t from, int32_t lowest, uint8_t markerByte) const;
     int32_t LastStartMarker();
     int32_t WantedBetweenFrames() const;
+    void Empty();
     void ForgetStartMarker();
 
     IFrameHost& m_host;

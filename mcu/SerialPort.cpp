@@ -34,7 +34,6 @@ bool CSerialPort::Open(int port, plat::DWORD baud) {
     std::lock_guard guard(m_deviceLock);
     m_strDeviceName = FormatDeviceName(port);
     m_nPort = port;
-    m_nBaud = baud;
     m_bLost = false;
     if (!m_hDevice.Open(m_strDeviceName)) return false;
     if (!Configure(baud, m_dcb)) {
@@ -223,7 +222,8 @@ void CSerialPort::TryReopen() {
     if (!m_bOpen || !m_bLost) return;
     plat::Dcb dcb;
     if (!m_hDevice.Open(m_strDeviceName)) return;
-    if (!Configure(m_nBaud, dcb)) {
+    // The rate of the open that found the device (it is reopened only after one).
+    if (!Configure(m_dcb.BaudRate, dcb)) {
         m_hDevice.Close();
         return;
     }

@@ -10,7 +10,8 @@
 //
 // Blocking: Read waits up to about 100 ms; Write until the device took the bytes; Stop pauses
 // 500 ms and then joins the reader, which ends within one read time-out after the close
-// (or when the sink returns). Close and ClearRunning never wait.
+// (or when the sink returns). ClearRunning never waits; Close waits only while the reader is
+// opening a lost device again.
 //
 // A device that fails under the reader (a USB serial adapter unplugged, the far end of a pty
 // gone) is traced once as lost and released; the reader then tries to open it again by its
@@ -109,7 +110,6 @@ private:
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bLost{false};
     std::atomic<bool> m_bReadFailed{false};  // the device refused the last read
-    plat::DWORD m_nBaud = 0;                 // of the last open, for reopening
     plat::Thread m_thread;
     plat::Event m_hExitEvent;
     const int m_nChunkSize = kChunkSize;

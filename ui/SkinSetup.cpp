@@ -23,17 +23,22 @@ void Compose(plat::Surface& surface, int nWidth, int nHeight, const CSkinImageSe
     DrawImage(images, &surface, second.nImage, second.x, second.y);
 }
 
-// The positions painting and touch may draw while the window runs. The auto-hide images
-// follow the stored timer type, which may hold any value, so every type that names a
-// position in the file counts.
+// Every look an auto-hide button can take: the timer types that have pictures (any other
+// stored type draws none), with and without the hold flag, pressed or not.
+template <typename Fn>
+void ForEachAutoHideLook(Fn&& fn) {
+    for (int t = 0; t < kTimerTypeCount; ++t)
+        for (bool hold : {false, true})
+            for (bool pressed : {false, true}) fn(AutoHideLook{t, hold, pressed});
+}
+
+// The positions painting and touch may draw while the window runs.
 std::set<int> DrawnAtRunTime(SkinId skin) {
     std::set<int> drawn;
-    for (int t = -kMaxSkinImages; t <= kMaxSkinImages; ++t)
-        for (bool hold : {false, true})
-            for (bool pressed : {false, true}) {
-                drawn.insert(AutoHideImageIndex(skin, {t, hold, pressed}));
-                drawn.insert(PipButtonImageIndex(skin, {t, hold, pressed}));
-            }
+    ForEachAutoHideLook([&](const AutoHideLook& look) {
+        drawn.insert(AutoHideImageIndex(skin, look));
+        drawn.insert(PipButtonImageIndex(skin, look));
+    });
     for (int id = 0; id < kButtonCount; ++id)
         for (bool pressed : {false, true}) drawn.insert(ButtonImage(skin, id, pressed));
     return drawn;
@@ -41,13 +46,11 @@ std::set<int> DrawnAtRunTime(SkinId skin) {
 
 // The pictures a paint of the PIP box draws: its background and close image (in the PIP
 // surface), the glyph strip's picture (the reader draws the mirror with it), and the box's
-// auto-hide button in every look, since the stored timer type may name any position.
+// auto-hide button in every look.
 std::set<int> PipViewPictures(const SkinLayout& layout) {
     std::set<int> pictures = {layout.nPipImage, layout.nPipCloseImage, layout.nGlyphImage};
-    for (int t = -kMaxSkinImages; t <= kMaxSkinImages; ++t)
-        for (bool hold : {false, true})
-            for (bool pressed : {false, true})
-                pictures.insert(PipButtonImageIndex(layout.skin, {t, hold, pressed}));
+    ForEachAutoHideLook(
+        [&](const AutoHideLook& look) { pictures.insert(PipButtonImageIndex(layout.skin, look)); });
     return pictures;
 }
 

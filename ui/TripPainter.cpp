@@ -28,6 +28,11 @@ bool LinkTextWanted(const PaintState& state) {
     return (state.m_bBlank || state.m_bIdle) && state.m_bShowPortStatus;
 }
 
+// The status area shows the mirror, not the update's wait or a status text.
+bool ShowsMirror(const PaintState& state) {
+    return !UpdateWaiting(state) && !LinkTextWanted(state) && state.m_bPortChecked;
+}
+
 }  // namespace
 
 CTripPainter::CTripPainter(TripSkin& skin, const CSkinImageSet& images, const TripFonts& fonts,
@@ -63,8 +68,7 @@ PaintResult CTripPainter::Paint(const PaintState& state, plat::Surface& window,
     PaintResult result;
     const SkinLayout& layout = m_skin.m_layout;
     if (state.m_bBlackScreen || state.m_bPip) {
-        m_statusDrawn.mirror.bValid = false;
-        CPaintTarget dc = OwnTarget(window, rcInvalid);
+        CPaintTarget dc = Target(window, rcInvalid);
         if (state.m_bBlackScreen) {
             dc.Fill(layout.Screen(), kBlack);
         } else {
@@ -193,13 +197,12 @@ Rect CTripPainter::FullViewClip(const PaintState& state, const plat::Surface& wi
                                 const Rect& rcInvalid) {
     const SkinLayout& layout = m_skin.m_layout;
     DrawnStatus& d = m_statusDrawn;
-    const bool mirror = !UpdateWaiting(state) && !LinkTextWanted(state) && state.m_bPortChecked &&
-                        m_canvas.IsValid();
+    const bool mirror = ShowsMirror(state) && m_canvas.IsValid();
     const bool whole = Intersect(rcInvalid, layout.rcStatus) == layout.rcStatus;
     const bool same = d.mirror.bValid && d.window == &window && d.nWidth == window.Width() &&
                       d.nHeight == window.Height() && d.base == m_skin.m_base.Pixels() &&
                       d.state == state;
-    if (!mirror || (!whole && !(same && rcInvalid == layout.rcStatus))) {
+    if (!mirror || !whole) {
         // The status area shows something else now, or only part of it is painted.
         if (!Intersect(rcInvalid, layout.rcStatus).IsEmpty()) d.mirror.bValid = false;
         return rcInvalid;
@@ -218,8 +221,7 @@ Rect CTripPainter::FullViewClip(const PaintState& state, const plat::Surface& wi
 void CTripPainter::PaintPipStatus(const PaintState& state, PaintResult& result) {
     const SkinLayout& layout = m_skin.m_layout;
     const Rect& rcMirror = layout.rcPip[1];
-    const bool mirror = !UpdateWaiting(state) && !LinkTextWanted(state) && state.m_bPortChecked;
-    if (!mirror) {
+    if (!ShowsMirror(state)) {
         ForgetPipMirror();
         CPaintTarget frame = OwnTarget(m_pipFrame, m_pipFrame.Bounds());
         frame.CopyAt(0, 0, m_skin.m_pip);
@@ -237,11 +239,12 @@ void CTripPainter::PaintPipStatus(const PaintState& state, PaintResult& result) 
     result.bStopRefreshTimer = true;
     const Rect crop = m_skin.Crop(state.m_nCarType);
     if (!m_canvas.IsValid() || crop.IsEmpty() || rcMirror.IsEmpty()) {
-        // Such a mirror draws nothing over the skin's picture.
+        // No canvas or crop to scale: the skin's picture and what the mirror draws then (a
+        // fill or nothing), with nothing kept for the next paint.
         ForgetPipMirror();
-        OwnTarget(m_pipFrame, m_pipFrame.Bounds()).CopyAt(0, 0, m_skin.m_pip);
-        OwnTarget(m_pipFrame, m_pipFrame.Bounds())
-            .Mirror(rcMirror, m_canvas, crop, layout.crBack, layout.crText);
+        CPaintTarget frame = OwnTarget(m_pipFrame, m_pipFrame.Bounds());
+        frame.CopyAt(0, 0, m_skin.m_pip);
+        frame.Mirror(rcMirror, m_canvas, crop, layout.crBack, layout.crText);
         return;
     }
     const Rect rows = PipMirrorRows(rcMirror, crop);
