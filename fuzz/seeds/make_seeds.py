@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the committed seed corpus of every fuzz target (run from anywhere; JPEG seeds are
-kept as committed, as they need an encoder). Seeds are well-formed inputs written from the
-formats' descriptions, so the fuzzers start past the length and signature checks."""
+"""Writes the hand-made seeds of every fuzz target (run from anywhere). Seeds are well-formed
+inputs written from the formats' descriptions, so the fuzzers start past the length and
+signature checks. The rest of the committed corpus is kept as committed: the JPEG seeds (they
+need an encoder), the BMP and GIF fixtures of tests/platform/images (made by make_images.py
+there), and the inputs named by their hash in ConfigFileFuzz and HexImageFuzz, which a long
+libFuzzer run kept for reaching further than the hand-made ones."""
 import os
 import struct
 import zlib

@@ -227,21 +227,14 @@ void FromReader(const std::function<void()>& request) {
     PumpMessages();
 }
 
-std::string OnTheWire(const mcutest::Bytes& payload) {
-    return std::string(4, '\xCB') + std::string(payload.begin(), payload.end()) +
-           std::string(4, '\xBC');
-}
-
-const uint8_t* Data(const std::string& bytes) {
-    return reinterpret_cast<const uint8_t*>(bytes.data());
-}
-
 TEST_F(TripDlgTest, FirmwareCheckAskedByAFrameClearsItsPendingFlagWhenDone) {
     WriteSettings("RESET=0\nCAR_TYPE=13\n");
     Start();
     KillTimer(m_dlg->GetSafeHwnd(), trip::kTimerCheckPort);
-    const auto frame = OnTheWire(mcutest::ScreenFrame({.version = 1}, 10, 2, 10, 2, {0x11, 1}));
-    std::thread reader([&] { m_dlg->m_link.OnSerialData(Data(frame), int(frame.size())); });
+    const auto frame = mcutest::Cat({mcutest::kStart,
+                                     mcutest::ScreenFrame({.version = 1}, 10, 2, 10, 2, {0x11, 1}),
+                                     mcutest::kEnd});
+    std::thread reader([&] { m_dlg->m_link.OnSerialData(frame.data(), int(frame.size())); });
     reader.join();
     ASSERT_TRUE(m_dlg->m_vehicle.m_bFirmwareCheckPending);  // asked, not run yet
     PumpMessages();
@@ -272,9 +265,9 @@ TEST_F(TripDlgTest, FirstBytesWhileHiddenInNavigationModeOneStartTheStatusTimer)
 // exists here, so keys go to every top-level window.
 class KeyRecorder : public Window {
 public:
-    std::vector<std::pair<UINT, WPARAM>> keys;
+    std::vector<WPARAM> keys;  // of the series 0 key message
     LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
-        if (message == kSeries0KeyMessage) keys.emplace_back(message, w);
+        if (message == kSeries0KeyMessage) keys.push_back(w);
         return DefWindowProc(message, w, l);
     }
     static constexpr UINT kSeries0KeyMessage = 1528;
@@ -286,7 +279,7 @@ TEST_F(TripDlgTest, KeyAskedByTheReaderReachesTheHeadUnit) {
     KeyRecorder headUnit;
     ASSERT_TRUE(headUnit.Create({u"head unit", {0, 0, 10, 10}, false}));
     FromReader([&] { m_dlg->m_link.RequestSendKey(140, 0); });
-    EXPECT_EQ(headUnit.keys, (std::vector<std::pair<UINT, WPARAM>>{{1528, 140}}));
+    EXPECT_EQ(headUnit.keys, (std::vector<WPARAM>{140}));
     headUnit.Destroy();
 }
 

@@ -41,7 +41,10 @@ public:
     std::u16string SzOrOrd() {
         std::u16string s;
         uint32_t c = Word();
-        if (c == 0xFFFF) return u"#" + std::u16string(1, char16_t(u'0' + Word() % 10));
+        if (c == 0xFFFF) {
+            const std::string n = "#" + std::to_string(Word());
+            return std::u16string(n.begin(), n.end());
+        }
         while (ok && c != 0) s += char16_t(c), c = Word();
         return s;
     }

@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "FrameBuilders.h"
-#include "mcu/FrameAccumulator.h"
+#include "AccumulatorRig.h"
 #include "platform/Trace.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using mcutest::Back;
 using mcutest::Cat;
+using mcutest::FakeHost;
+using mcutest::Front;
 using mcutest::kEnd;
 using mcutest::kStart;
+using mcutest::Link;
 using mcutest::Payload;
-
-Bytes Wrap(const Bytes& payload) {
-    return Cat({kStart, payload, kEnd});
-}
+using mcutest::Wrap;
 
 // Bytes that hold no marker byte at all.
 Bytes Garbage(size_t count) {
@@ -27,39 +27,6 @@ Bytes Garbage(size_t count) {
     for (size_t i = 0; i < count; ++i) g[i] = uint8_t(0x10 + i % 0x60);
     return g;
 }
-
-Bytes Front(const Bytes& b, size_t n) {
-    return Bytes(b.begin(), b.begin() + long(n));
-}
-Bytes Back(const Bytes& b, size_t n) {
-    return Bytes(b.end() - long(n), b.end());
-}
-
-class FakeHost : public mcu::IFrameHost {
-public:
-    void DispatchFrame(const uint8_t* payload, int32_t length) override {
-        dispatched.emplace_back(payload, payload + length);
-    }
-    int32_t ForNavi() override { return forNavi; }
-    bool IsShown() override { return shown; }
-    void OnFirstData() override { ++firstDataRequests; }
-
-    std::vector<Bytes> dispatched;
-    int32_t forNavi = 0;
-    bool shown = false;
-    int firstDataRequests = 0;
-};
-
-struct Link {
-    Link() { EXPECT_TRUE(acc.Allocate()); }
-    void Feed(const Bytes& chunk) { acc.OnSerialData(chunk.data(), int32_t(chunk.size())); }
-    Bytes Held() const { return Bytes(acc.Data(), acc.Data() + acc.Length()); }
-
-    FakeHost host;
-    std::atomic<bool> portChecked{false};
-    std::atomic<bool> statusArmed{true};
-    mcu::CFrameAccumulator acc{host, {portChecked, statusArmed}};
-};
 
 const Bytes kStatusA = Payload(10, 0x01);
 const Bytes kStatusB = Payload(10, 0x02);

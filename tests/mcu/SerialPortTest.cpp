@@ -298,8 +298,6 @@ TEST_F(SerialPortTest, FullChunkAndSingleByteAreBothHandedOn) {
               (std::vector<int>{CSerialPort::kChunkSize, 1, CSerialPort::kChunkSize - 1}));
 }
 
-// Close while the reader waits in a read: the reader ends by itself and signals its exit
-// event, and it never reads from a descriptor that a later open was given.
 // Each read asks for what the sink wants, kept within 1 and the buffer, whatever it says.
 TEST_F(SerialPortTest, EachReadAsksForWhatTheSinkWants) {
     struct WantingSink : ISerialDataSink {
@@ -330,9 +328,7 @@ TEST_F(SerialPortTest, EachReadAsksForWhatTheSinkWants) {
     } port;
     port.SetSink(&sink);
     ASSERT_TRUE(port.Start(kPort, kBaud));
-    const auto start = std::chrono::steady_clock::now();
-    while (port.Asked().size() < 5 && std::chrono::steady_clock::now() - start < 10s)
-        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return port.Asked().size() >= 5; }, 10s));
     EXPECT_EQ(port.Asked(), (std::vector<int>{6, 660, 1, 1, CSerialPort::kChunkSize}));
 }
 
@@ -371,6 +367,8 @@ TEST_F(SerialPortTest, PausesOnlyAroundReadsThatGotLessThanAsked) {
     EXPECT_EQ(gaps, (std::vector<uint32_t>{0, 0, 2, 0, 2, 2}));
 }
 
+// Close while the reader waits in a read: the reader ends by itself and signals its exit
+// event, and it never reads from a descriptor that a later open was given.
 TEST_F(SerialPortTest, CloseEndsTheReaderWithoutTouchingReusedDescriptors) {
     ASSERT_TRUE(m_port.Start(kPort, kBaud));
     std::this_thread::sleep_for(50ms);  // the reader is inside a read (nothing arrives)

@@ -6,48 +6,24 @@
 #include <atomic>
 #include <vector>
 
-#include "FrameBuilders.h"
-#include "mcu/FrameAccumulator.h"
+#include "AccumulatorRig.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 using mcutest::Cat;
+using mcutest::FakeHost;
+using mcutest::Front;
 using mcutest::kEnd;
 using mcutest::kStart;
+using mcutest::Link;
 using mcutest::Payload;
 
 constexpr int32_t kBuffer = 16384;
 
 Bytes Frame(int length, uint8_t fill) {
-    return Cat({kStart, Payload(length, fill), kEnd});
+    return mcutest::Wrap(Payload(length, fill));
 }
-
-Bytes Front(const Bytes& b, size_t n) {
-    return Bytes(b.begin(), b.begin() + long(n));
-}
-
-class FakeHost : public mcu::IFrameHost {
-public:
-    void DispatchFrame(const uint8_t* payload, int32_t length) override {
-        dispatched.emplace_back(payload, payload + length);
-    }
-    int32_t ForNavi() override { return 0; }
-    bool IsShown() override { return true; }
-    void OnFirstData() override {}
-    std::vector<Bytes> dispatched;
-};
-
-struct Link {
-    Link() { EXPECT_TRUE(acc.Allocate()); }
-    void Feed(const Bytes& chunk) {
-        if (!chunk.empty()) acc.OnSerialData(chunk.data(), int32_t(chunk.size()));
-    }
-    FakeHost host;
-    std::atomic<bool> portChecked{true};
-    std::atomic<bool> statusArmed{true};
-    mcu::CFrameAccumulator acc{host, {portChecked, statusArmed}};
-};
 
 TEST(WantedCount, FollowsTheFrameInProgress) {
     const Bytes screen = Frame(658, 0x11);  // 666 bytes on the line
@@ -95,7 +71,7 @@ TEST(WantedCount, FollowsTheFrameInProgress) {
         {"a buffer of one byte", {}, 1, 1},
     };
     for (const Case& c : cases) {
-        Link link;
+        Link link{true};
         for (const Bytes& chunk : c.chunks) link.Feed(chunk);
         EXPECT_EQ(link.acc.WantedCount(c.bufferSize), c.wanted) << c.what;
     }
@@ -126,7 +102,7 @@ TEST(WantedCount, AStreamReadByTheCountsHandsOnEachFrameWithItsLastByte) {
         {"a frame cut short first", cutShort},
     };
     for (const Case& c : cases) {
-        Link link;
+        Link link{true};
         link.Feed(c.before);
         const std::vector<Bytes> frames = {status, screen, screen, status, screen};
         Bytes line;

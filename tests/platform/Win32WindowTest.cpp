@@ -17,8 +17,8 @@
 
 // Kept after windows.h:
 // clang-format off
-// clang-format on
 #include <commctrl.h>
+// clang-format on
 
 namespace {
 

@@ -6,8 +6,12 @@ namespace fs = std::filesystem;
 
 namespace testsupport {
 
+std::string BuiltSkinsFolder() {
+    return (fs::path(TRIP_BINARY_DIR) / "device" / "Trip").string();
+}
+
 bool InstallBuiltSkins(const std::string& tripFolder) {
-    const fs::path from = fs::path(TRIP_BINARY_DIR) / "device" / "Trip";
+    const fs::path from = BuiltSkinsFolder();
     std::error_code ec;
     fs::create_directories(tripFolder, ec);
     int copied = 0;

@@ -6,6 +6,9 @@
 
 namespace testsupport {
 
+// The folder the build generated the skin files into.
+std::string BuiltSkinsFolder();
+
 // Copies every generated skin file into the host folder `tripFolder` (made if missing).
 // False when the build has no skins or a copy fails.
 bool InstallBuiltSkins(const std::string& tripFolder);

@@ -17,6 +17,7 @@
 #include "Look.h"
 #include "SkinRender.h"
 #include "platform/Surface.h"
+#include "support/BuiltSkins.h"
 #include "ui/SkinImage.h"
 #include "ui/SkinLayout.h"
 #include "ui/TouchActions.h"
@@ -58,6 +59,7 @@ struct LoadedSkin {
     ui::SkinId skin;
     ui::Res res;
     std::vector<std::string> entries;
+    bool bSplit = false;  // the entries' sizes add up to the file
     std::unique_ptr<CSkinImageSet> set = std::make_unique<CSkinImageSet>();
     std::vector<ui::ImageEntry> catalogue;
 };
@@ -68,7 +70,7 @@ protected:
     // test program (each test runs in a process of its own) costs minutes under the thread
     // sanitizer. SameBytesOnEveryRun generates them in-process once and compares.
     static void SetUpTestSuite() {
-        s_dir = fs::path(TRIP_BINARY_DIR) / "device" / "Trip";
+        s_dir = testsupport::BuiltSkinsFolder();
         std::error_code error;
         s_nExit = fs::is_directory(s_dir, error) ? skingen::kExitOk : -1;
         s_strErr = "no generated skins in " + s_dir.string();
@@ -79,7 +81,8 @@ protected:
                 s.skin = row.id;
                 s.res = res;
                 s.catalogue = ui::SkinImageCatalogue(row.id, res);
-                SplitContainer(ReadFile(s_dir / ui::SkinFileName(row.id, res)), s.entries);
+                s.bSplit =
+                    SplitContainer(ReadFile(s_dir / ui::SkinFileName(row.id, res)), s.entries);
                 for (size_t i = 0; i < s.entries.size(); ++i)
                     s.set->Decode(reinterpret_cast<const uint8_t*>(s.entries[i].data()),
                                   s.entries[i].size(), int(i));
@@ -150,6 +153,25 @@ plat::Surface FromCanvas(const skingen::Canvas& c) {
     for (int y = 0; y < c.Height(); ++y)
         std::memcpy(surface.Row(y), c.Row(y), size_t(c.Width()) * sizeof(uint32_t));
     return surface;
+}
+
+TEST_F(SkinGenTest, FilesHoldEveryCataloguedImageInTheContainerFormat) {
+    for (const LoadedSkin& s : *s_skins) {
+        SCOPED_TRACE(ui::SkinFileName(s.skin, s.res));
+        ASSERT_TRUE(s.bSplit) << "container does not add up";
+        ASSERT_EQ(s.entries.size(), s.catalogue.size());
+        ASSERT_LE(s.entries.size(), size_t(CSkinImageSet::kMaxImages));
+        EXPECT_GT(s.entries[0].size(), size_t(CSkinImageSet::kMinFirstImageSize));
+        EXPECT_EQ(s.set->ImageCount(), int(s.entries.size())) << "some entries do not decode";
+        for (size_t i = 0; i < s.catalogue.size(); ++i) {
+            const CSkinImage* image = s.set->Find(int(i));
+            ASSERT_NE(image, nullptr) << "image " << i;
+            const Rect& rc = s.catalogue[i].rcPlace;
+            bool bUnused = s.catalogue[i].role == ui::ImageRole::Unused;
+            EXPECT_EQ(image->Width(), bUnused ? 1 : rc.Width()) << "image " << i;
+            EXPECT_EQ(image->Height(), bUnused ? 1 : rc.Height()) << "image " << i;
+        }
+    }
 }
 
 TEST_F(SkinGenTest, ButtonsAreDrawnExactlyWhereTheyAreTouched) {

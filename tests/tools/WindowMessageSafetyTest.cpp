@@ -122,7 +122,10 @@ TEST(WindowMessageSafety, LinkNotificationsFromAnotherProgramLeaveTheUpdateAlone
     EXPECT_EQ(hu.TripLog().find("differs"), std::string::npos);
 
     // Outside an update they find nothing to continue either.
-    std::this_thread::sleep_for(2500ms);  // the download-done step has run
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return hu.TripLog().find("TIMER_BOOT_DOWNLOAD_DONE") != std::string::npos; }, 30s))
+        << hu.TripLog();
+    std::this_thread::sleep_for(2500ms);  // its car type applied and the port checked again
     const std::string settings = hu.Settings();
     ASSERT_TRUE(post());
     std::this_thread::sleep_for(1500ms);

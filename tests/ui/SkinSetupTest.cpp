@@ -220,9 +220,8 @@ TEST(SkinSetupCrop, OutsideTheCarTypesIsEmpty) {
 // What set-up keeps, for every skin the settings can choose: each picture that painting may
 // draw later (the auto-hide looks of all four timer types, the buttons' own images) stays,
 // the box's decoded and the full view's encoded until drawn; whatever only composes surfaces
-// or nothing reads is freed (or never decoded). Each
-// skin's own file has a picture at every position, so a kept set narrowed by a single timer type
-// shows.
+// or nothing reads is freed (or never decoded). Each skin's own file has a picture at every
+// position, so a kept set narrowed by a single timer type shows.
 TEST_F(SkinSetupTest, KeepsExactlyThePicturesPaintingDrawsForEverySkin) {
     struct Choice {
         int nCarType, nCarYear, nResType;
