@@ -103,11 +103,6 @@ void WindowSystem::Raise(uint32_t id, bool toTop) {
                 DamageLocked(moved.rect);
 }
 
-void WindowSystem::Damage(const Rect& screenRect) {
-    std::lock_guard lock(m_mutex);
-    DamageLocked(screenRect);
-}
-
 void WindowSystem::DamageWholeScreen() {
     std::lock_guard lock(m_mutex);
     m_bDamageWholeScreen = true;

@@ -113,8 +113,7 @@ public:
     // so a compose redraws only there: a paint's invalid rectangle (a paint draws only inside
     // it, as the target clips it), a surface handed out whole, old and new places of a window
     // moved, shown, hidden or raised. A change whose place is not known (a message box) marks
-    // the whole screen. Damage takes the table lock itself; DamageLocked wants it held.
-    void Damage(const Rect& screenRect);
+    // the whole screen. DamageLocked wants the table lock held.
     void DamageLocked(const Rect& screenRect) { m_damage = Union(m_damage, screenRect); }
     void DamageWholeScreen();
     struct ScreenDamage {

@@ -164,11 +164,12 @@ std::shared_ptr<const FontInstance> OpenFont(WStringView face, int height, int w
     font->ftFace = ftFace;
     font->embolden = embolden;
     FT_Size size = nullptr;
-    if (FT_New_Size(ftFace, &size) != 0 || FT_Activate_Size(size) != 0) {
+    const bool made = FT_New_Size(ftFace, &size) == 0;
+    font->ftSize = size;  // held by the instance at once, so that a failure below releases it
+    if (!made || FT_Activate_Size(size) != 0) {
         TraceF("the font file %s cannot take another size", file.path.c_str());
         return nullptr;
     }
-    font->ftSize = size;
     if (!SizeFace(ftFace, height, font->metrics)) {
         TraceF("the font file %s cannot be sized to %d pixels", file.path.c_str(), height);
         return nullptr;

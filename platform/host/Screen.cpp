@@ -104,10 +104,12 @@ struct HostScreen::Impl {
     // the picture (a test, a benchmark) once it has asked for it.
     bool observed = false;
 
-    // Something may look different since the last compose.
+    // Something may look different since the last compose: a change of this program's, or of
+    // the other programs' windows (their lists are read again at most every 200 ms).
     bool MayHaveChanged() const {
         return !composed || !faces.IsEmpty() ||
-               WindowSystem::Get().ScreenChanges() != composedChanges;
+               WindowSystem::Get().ScreenChanges() != composedChanges ||
+               !SameWindows(OtherProcessesWindows(RuntimeDir()), desktop);
     }
 
     Rect ScreenRect() const { return {0, 0, options.width, options.height}; }

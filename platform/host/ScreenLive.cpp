@@ -158,7 +158,7 @@ bool LiveWindow::Open() {
 
 void LiveWindow::Close() {
     m_bOpen = false;
-    SDL_DestroyWindow(static_cast<SDL_Window*>(m_pWindow));
+    SDL_DestroyWindow(static_cast<SDL_Window*>(m_pWindow.load()));
     m_pWindow = nullptr;
     SDL_Quit();
 }
@@ -186,7 +186,7 @@ void LiveWindow::HandleEvent(const void* event) {
             return;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
-                SDL_UpdateWindowSurface(static_cast<SDL_Window*>(m_pWindow));
+                SDL_UpdateWindowSurface(static_cast<SDL_Window*>(m_pWindow.load()));
             return;
         case SDL_QUIT:
             Trace("live screen closed: ending the program");
@@ -198,7 +198,7 @@ void LiveWindow::HandleEvent(const void* event) {
 }
 
 void LiveWindow::ShowFrame() {
-    SDL_Window* window = static_cast<SDL_Window*>(m_pWindow);
+    SDL_Window* window = static_cast<SDL_Window*>(m_pWindow.load());
     std::unique_lock lock(m_mutex);
     if (!m_bFrameReady) return;
     m_bFrameReady = false;
@@ -224,7 +224,7 @@ void LiveWindow::AnswerReadBack() {
     if (!m_bReadWanted) return;
     m_bReadWanted = false;
     m_readPixels.assign(size_t(m_nWidth) * m_nHeight, 0);
-    SDL_Surface* source = SDL_GetWindowSurface(static_cast<SDL_Window*>(m_pWindow));
+    SDL_Surface* source = SDL_GetWindowSurface(static_cast<SDL_Window*>(m_pWindow.load()));
     if (source) {
         const int w = std::min(m_nWidth, source->w), h = std::min(m_nHeight, source->h);
         if (SDL_MUSTLOCK(source)) SDL_LockSurface(source);

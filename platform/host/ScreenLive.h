@@ -71,7 +71,8 @@ private:
     std::atomic<bool> m_bOpen{false};
     std::atomic<uint32_t> m_nWindowId{0};
     std::atomic<uint32_t> m_nWakeEvent{0};
-    void* m_pWindow = nullptr;  // SDL thread only
+    // Written by the window's own thread; the Win32 window is posted to from others.
+    std::atomic<void*> m_pWindow{nullptr};
 };
 
 }  // namespace plat::detail

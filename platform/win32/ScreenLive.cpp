@@ -70,12 +70,12 @@ void LiveWindow::Present(const Surface& picture) {
         m_bFrameReady = true;
         m_cv.notify_all();
     }
-    if (HWND hwnd = static_cast<HWND>(m_pWindow); m_bOpen && hwnd)
+    if (HWND hwnd = static_cast<HWND>(m_pWindow.load()); m_bOpen && hwnd)
         ::PostMessageW(hwnd, kFrameMessage, 0, 0);
 }
 
 bool LiveWindow::Inject(PointerAction action, int x, int y, int clicks) {
-    HWND hwnd = static_cast<HWND>(m_pWindow);
+    HWND hwnd = static_cast<HWND>(m_pWindow.load());
     if (!m_bOpen || !hwnd) return false;
     UINT message = WM_MOUSEMOVE;
     WPARAM keys = MK_LBUTTON;
@@ -85,7 +85,7 @@ bool LiveWindow::Inject(PointerAction action, int x, int y, int clicks) {
 }
 
 bool LiveWindow::InjectClose() {
-    HWND hwnd = static_cast<HWND>(m_pWindow);
+    HWND hwnd = static_cast<HWND>(m_pWindow.load());
     return m_bOpen && hwnd && ::PostMessageW(hwnd, WM_CLOSE, 0, 0) != 0;
 }
 
@@ -102,7 +102,7 @@ bool LiveWindow::ReadBack(Surface& out, uint32_t timeoutMs) {
     m_bReadWanted = true;
     m_bReadDone = false;
     lock.unlock();
-    if (HWND hwnd = static_cast<HWND>(m_pWindow)) ::PostMessageW(hwnd, kReadMessage, 0, 0);
+    if (HWND hwnd = static_cast<HWND>(m_pWindow.load())) ::PostMessageW(hwnd, kReadMessage, 0, 0);
     lock.lock();
     if (!m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_bReadDone; }))
         return false;
@@ -161,16 +161,16 @@ bool LiveWindow::Open() {
 
 void LiveWindow::Close() {
     m_bOpen = false;
-    if (HWND hwnd = static_cast<HWND>(m_pWindow)) ::DestroyWindow(hwnd);
+    if (HWND hwnd = static_cast<HWND>(m_pWindow.load())) ::DestroyWindow(hwnd);
     m_pWindow = nullptr;
 }
 
 void LiveWindow::Wake() {
-    if (HWND hwnd = static_cast<HWND>(m_pWindow)) ::PostMessageW(hwnd, WM_NULL, 0, 0);
+    if (HWND hwnd = static_cast<HWND>(m_pWindow.load())) ::PostMessageW(hwnd, WM_NULL, 0, 0);
 }
 
 void LiveWindow::ShowFrame() {
-    HWND hwnd = static_cast<HWND>(m_pWindow);
+    HWND hwnd = static_cast<HWND>(m_pWindow.load());
     HDC dc = ::GetDC(hwnd);
     {
         std::lock_guard lock(m_mutex);
@@ -189,7 +189,7 @@ void LiveWindow::ShowFrame() {
 }
 
 void LiveWindow::AnswerReadBack() {
-    HWND hwnd = static_cast<HWND>(m_pWindow);
+    HWND hwnd = static_cast<HWND>(m_pWindow.load());
     std::vector<uint32_t> pixels(size_t(m_nWidth) * m_nHeight);
     HDC dc = ::GetDC(hwnd);
     HDC mem = ::CreateCompatibleDC(dc);

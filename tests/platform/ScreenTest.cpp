@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/HostState.h"
 #include "platform/Clock.h"
 #include "platform/Dialog.h"
 #include "platform/Imaging.h"
@@ -365,6 +366,23 @@ TEST_F(ScreenShotTimingTest, IdleComposesAfterAChangeOnly) {
     ShowWindow(a.GetSafeHwnd(), SW_HIDE);
     screen.Idle();
     EXPECT_NE(screen.Picture().PixelAt(205, 5) & 0xFFFFFF, PixelFromColor(kBlue));
+}
+
+// Another program's window that comes is composed at the next idle run, though nothing of this
+// program changed.
+TEST_F(ScreenShotTimingTest, IdleComposesWhenAnotherProgramsWindowsChange) {
+    detail::SetRuntimeDir(folder);
+    ASSERT_TRUE(screen.Start({}));
+    const uint32_t before = screen.Picture().PixelAt(310, 310);
+    screen.Idle();
+    const uint64_t composed = screen.Compositions();
+    fs::create_directories(folder + "/windows");
+    std::ofstream(folder + "/windows/" + std::to_string(getppid())) << "300 300 350 350 Player\n";
+    clock.Advance(1000);
+    screen.Idle();
+    EXPECT_GT(screen.Compositions(), composed);
+    EXPECT_NE(screen.Picture().PixelAt(310, 310), before);
+    detail::SetRuntimeDir("");
 }
 
 TEST_F(ScreenShotTimingTest, TimedScreenshotIsWrittenOnceWhenDue) {

@@ -61,4 +61,33 @@ TEST(WakeQueueTest, AWakeUpThatFailedIsPostedByTheNextPush) {
     window.Destroy();
 }
 
+// Handling an item may run a nested message loop (a modal message box): what another thread
+// queues meanwhile is handled inside that loop, not only once the box has gone.
+TEST(WakeQueueTest, ItemsQueuedDuringANestedLoopAreHandledInIt) {
+    struct ModalWindow : DrainingWindow {
+        std::vector<int> handledInside;
+        bool inside = false;
+        LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+            if (message != kWake) return DefWindowProc(message, w, l);
+            for (int item; queue.TakeFirst(item);) {
+                handled.push_back(item);
+                if (inside) handledInside.push_back(item);
+                if (item != 1) continue;
+                std::thread other([&] { Push(2); });
+                other.join();
+                inside = true;
+                PumpMessages();
+                inside = false;
+            }
+            return 0;
+        }
+    } window;
+    ASSERT_TRUE(window.Create({u"modal", {0, 0, 10, 10}, false}));
+    window.Push(1);
+    PumpMessages();
+    EXPECT_EQ(window.handled, (std::vector<int>{1, 2}));
+    EXPECT_EQ(window.handledInside, (std::vector<int>{2}));
+    window.Destroy();
+}
+
 }  // namespace

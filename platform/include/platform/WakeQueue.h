@@ -7,10 +7,10 @@
 // moment early). What the work is and how much of it there is never travel in a message.
 //
 // A wake-up is posted only when none is on its way: after a push that posted one, and until
-// the window thread finds the queue empty. A handler that empties the queue before a push so
-// makes that push post the next one, and nothing waits for a wake-up that never comes. A post
-// that fails (a full message queue, which a flood from another program can cause on the
-// target) leaves no wake-up on its way, so the next push tries again instead of leaving the
+// the window thread takes the last item or finds the queue empty. A handler that empties the queue
+// before a push so makes that push post the next one, and nothing waits for a wake-up that never
+// comes. A post that fails (a full message queue, which a flood from another program can cause on
+// the target) leaves no wake-up on its way, so the next push tries again instead of leaving the
 // queue stalled for good. Taking one item at a time keeps the order when handling an item
 // runs a nested message loop (a modal message box): the wake-up handled inside takes the next
 // items, in order, and the outer handler then finds the queue empty.
@@ -54,6 +54,9 @@ public:
         }
         item = m_items.front();
         m_items.pop_front();
+        // Handling the last item may run a nested message loop: a push meanwhile must post a
+        // wake-up for that loop to take it.
+        if (m_items.empty()) m_bWakePending = false;
         return true;
     }
 
