@@ -11,6 +11,7 @@
 #include "core/HostState.h"
 #include "core/Ipc.h"
 #include "core/OsSeam.h"
+#include "core/Utf8Path.h"
 #include "core/WindowSystem.h"
 #include "platform/Clock.h"
 #include "platform/Font.h"
@@ -32,7 +33,7 @@ COLORREF PanelColour(const WString& title) {
 
 std::vector<DesktopWindow> ReadList(const std::string& path) {
     std::vector<DesktopWindow> out;
-    std::ifstream in(path);
+    std::ifstream in(Utf8Path(path));
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
         DesktopWindow w;
@@ -72,7 +73,7 @@ void IpcPublishWindows() {
     const std::string path = Folder(dir) + "/" + std::to_string(IpcLocalPid());
     const std::string temp = path + ".part";
     {
-        std::ofstream out(temp, std::ios::trunc);
+        std::ofstream out(Utf8Path(temp), std::ios::trunc);
         out << text;
         if (!out) return;
     }

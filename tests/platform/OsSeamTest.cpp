@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/core/Ipc.h"
 #include "platform/core/OsSeam.h"
 
 using namespace plat::detail;
@@ -75,4 +76,15 @@ TEST(OsSeamProcess, ThisProcessRunsAndPidZeroDoesNot) {
     EXPECT_NE(OsProcessId(), 0u);
     EXPECT_TRUE(OsProcessRuns(OsProcessId()));
     EXPECT_FALSE(OsProcessRuns(0));
+}
+
+// A runtime folder named in letters outside ASCII (a user's name in the temporary path): the
+// foreground file is written and read there.
+TEST_F(OsSeam, TheForegroundFileStandsInAFolderNamedOutsideAscii) {
+    const std::filesystem::path folder = m_dir / std::filesystem::path(u8"런타임");
+    std::filesystem::create_directories(folder);
+    const std::u8string u8 = folder.u8string();
+    const std::string utf8(u8.begin(), u8.end());
+    IpcSetForeground(utf8, plat::Hwnd{77});
+    EXPECT_EQ(IpcForeground(utf8).value, 77u);
 }
