@@ -39,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "SkinImage0.h"
 #include "app/TripDlg.h"
 #include "platform/Files.h"
 #include "platform/Imaging.h"
@@ -190,19 +191,13 @@ bool MakeDeviceRoot(Setup& setup) {
 double DecodeImage0Ms(const Setup& setup) {
     std::ifstream in(setup.root + "/Trip/" + setup.skinFile, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 6) return -1;
-    auto le = [&](size_t at, int n) {
-        uint32_t v = 0;
-        for (int i = 0; i < n; ++i) v |= uint32_t(uint8_t(bytes[at + size_t(i)])) << (8 * i);
-        return v;
-    };
-    const uint32_t size = le(2, 4);
-    if (6 + uint64_t(size) > bytes.size()) return -1;
+    const std::string_view image0 = benchsupport::SkinImage0(bytes);
+    if (image0.empty()) return -1;
     double best = 1e9;
     for (int i = 0; i < 5; ++i) {
         plat::DecodedImage image;
         const auto start = Clock::now();
-        plat::DecodeImage(bytes.data() + 6, size, image);
+        plat::DecodeImage(image0.data(), image0.size(), image);
         best = std::min(best, Ms(Clock::now() - start));
     }
     return best;
@@ -461,7 +456,7 @@ bool RunChild(const Setup& setup, double streamSeconds, ChildFigures& out) {
     if (spawned != 0) return false;
     TraceTimes times;
     bool ok = WaitForFirstPaint(log, std::chrono::seconds(30), times);
-    out.firstPaintMs = Ms(times.firstPaint - start);
+    if (ok) out.firstPaintMs = Ms(times.firstPaint - start);
     if (times.bWaitOver) out.afterWaitMs = Ms(times.firstPaint - times.waitOver);
     if (times.bAny) out.afterFirstLineMs = Ms(times.firstPaint - times.firstLine);
     if (ok) {

@@ -17,6 +17,7 @@
 
 #include "BenchRatios.h"
 #include "GeneratedSkins.h"
+#include "SkinImage0.h"
 #include "platform/Files.h"
 #include "ui/SkinImage.h"
 #include "ui/SkinSetup.h"
@@ -83,13 +84,11 @@ void BM_DecodeImage0(benchmark::State& state) {
     if (!TheDevice().m_bReady) return state.SkipWithError("no skin generated");
     std::ifstream in(TheDevice().m_file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 6) return state.SkipWithError("skin file too short");
-    const uint32_t size = uint32_t(uint8_t(bytes[2])) | uint32_t(uint8_t(bytes[3])) << 8 |
-                          uint32_t(uint8_t(bytes[4])) << 16 | uint32_t(uint8_t(bytes[5])) << 24;
-    if (6 + uint64_t(size) > bytes.size()) return state.SkipWithError("image 0 cut short");
+    const std::string_view image0 = benchsupport::SkinImage0(bytes);
+    if (image0.empty()) return state.SkipWithError("skin file too short for its image 0");
     for (auto _ : state) {
         CSkinImage image;
-        image.Decode(reinterpret_cast<const uint8_t*>(bytes.data()) + 6, size);
+        image.Decode(reinterpret_cast<const uint8_t*>(image0.data()), image0.size());
         benchmark::DoNotOptimize(image.Pixels());
     }
 }
