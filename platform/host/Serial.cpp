@@ -42,14 +42,6 @@ constexpr int kHangupPauseMs = 100;
 // that is at least this long; closer to the count it waits for each arrival.
 constexpr int64_t kMinPaceUs = 2000;
 
-// Time-out of one call in milliseconds from a multiplier, a constant and the byte count, as
-// the target computes it: 0 for both means no limit.
-int TotalTimeoutMs(DWORD multiplier, DWORD constant, DWORD size) {
-    const uint64_t total = uint64_t(multiplier) * size + constant;
-    if (total == 0) return kNoLimit;
-    return total > uint64_t(INT32_MAX) ? INT32_MAX : int(total);
-}
-
 int64_t MicrosUntil(SteadyClock::time_point when) {
     return std::chrono::duration_cast<std::chrono::microseconds>(when - SteadyClock::now()).count();
 }
@@ -379,7 +371,7 @@ bool SerialDevice::Write(const void* data, DWORD size, DWORD* written) {
         t = impl->timeouts;
     }
     const int limitMs =
-        TotalTimeoutMs(t.WriteTotalTimeoutMultiplier, t.WriteTotalTimeoutConstant, size);
+        detail::TotalTimeoutMs(t.WriteTotalTimeoutMultiplier, t.WriteTotalTimeoutConstant, size);
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(limitMs);
     DWORD sent = 0;
     while (sent < size) {

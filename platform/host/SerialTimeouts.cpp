@@ -28,11 +28,14 @@ ReadPlan PlanRead(const CommTimeouts& t, DWORD size) {
         plan.totalMs = ClampMs(total);
         return plan;
     }
-    const uint64_t total =
-        uint64_t(t.ReadTotalTimeoutMultiplier) * size + t.ReadTotalTimeoutConstant;
-    if (total != 0) plan.totalMs = ClampMs(total);
+    plan.totalMs = TotalTimeoutMs(t.ReadTotalTimeoutMultiplier, t.ReadTotalTimeoutConstant, size);
     if (t.ReadIntervalTimeout != 0) plan.intervalMs = ClampMs(t.ReadIntervalTimeout);
     return plan;
+}
+
+int TotalTimeoutMs(DWORD multiplier, DWORD constant, DWORD size) {
+    const uint64_t total = uint64_t(multiplier) * size + constant;
+    return total == 0 ? kNoLimit : ClampMs(total);
 }
 
 uint32_t ByteTimeUs(const Dcb& dcb) {

@@ -27,6 +27,10 @@ struct ReadPlan {
 
 ReadPlan PlanRead(const CommTimeouts& timeouts, DWORD size);
 
+// Time-out of one call in milliseconds from a multiplier, a constant and the byte count, as
+// the target computes it; kNoLimit when both are 0.
+int TotalTimeoutMs(DWORD multiplier, DWORD constant, DWORD size);
+
 // Microseconds one byte takes on the line with this configuration (start bit, data bits,
 // parity, stop bits), or 0 when the rate is not known.
 uint32_t ByteTimeUs(const Dcb& dcb);
