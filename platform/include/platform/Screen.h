@@ -16,10 +16,11 @@
 //
 // Only the host entry point and tests use this; the system's own code never does.
 //
-// Threads: Start, Stop, Compose, WriteScreenshot and Idle run on the window thread, the thread
-// that owns the windows shown (window surfaces are written there during painting, so they are
-// read there too); windows of other threads are not shown. Start makes the message loop of
-// that thread compose whenever it has nothing else to do. The SDL window has a thread of its
+// Threads: Start, Stop, Compose, Picture (it composes when nothing was composed yet),
+// WriteScreenshot and Idle run on the window thread, the thread that owns the windows shown
+// (window surfaces are written there during painting, so they are read there too); windows of
+// other threads are not shown. Start makes the message loop of that thread compose whenever
+// it has nothing else to do. The SDL window has a thread of its
 // own that makes every SDL video call; it only hands pointer events to the window thread as
 // posted messages and shows the pictures the window thread hands it. Nothing blocks except
 // Stop (it joins the SDL thread) and the Wait/Read calls for tests.

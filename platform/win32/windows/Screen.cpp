@@ -81,11 +81,13 @@ struct HostScreen::Impl {
     std::unique_ptr<ScreenWindow> window;
     ShotFolder folder;
     UINT screenshotMessage = 0;
+    uint64_t compositions = 0;
     bool started = false, timedShotDone = false;
 
     bool Compose() {
         Surface now;
         if (!ReadScreen(now, options.width, options.height)) return false;
+        ++compositions;
         const bool changed = picture.Width() != now.Width() ||
                              std::memcmp(now.Pixels(), picture.Pixels(), now.ByteSize()) != 0;
         picture = std::move(now);
@@ -189,6 +191,10 @@ bool HostScreen::ComposeWholeScreen() {
 
 const Surface& HostScreen::Picture() const {
     return m_pImpl->picture;
+}
+
+uint64_t HostScreen::Compositions() const {
+    return m_pImpl->compositions;
 }
 
 bool HostScreen::WriteScreenshot(const std::string& path) {
