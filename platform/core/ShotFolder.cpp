@@ -1,9 +1,11 @@
-// The part of the numbered screenshot series both backends share: the file names and the
-// bounded rate. Opening the folder lists it, which each backend does with its own calls.
+// The numbered screenshot series: the file names, numbering on after the files already in the
+// folder, and the bounded rate.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "host/ScreenShots.h"
+#include "core/OsSeam.h"
+#include "core/ScreenShots.h"
 #include "platform/Clock.h"
 
 namespace plat::detail {
@@ -27,6 +29,17 @@ int ShotNumber(const char* name) {
         n = n * 10 + (name[i] - '0');
     }
     return n;
+}
+
+bool ShotFolder::Open(const std::string& folder, int perSecond) {
+    if (folder.empty() || perSecond < 1 || !OsMakeFolders(folder)) return false;
+    m_strFolder = folder;
+    m_nIntervalMs = uint32_t(1000 / perSecond + (1000 % perSecond != 0));  // rounded up
+    int highest = 0;
+    for (const std::string& name : OsListFolder(folder))
+        highest = std::max(highest, ShotNumber(name.c_str()));
+    m_nFirst = m_nNext = highest + 1;
+    return true;
 }
 
 bool ShotFolder::Write(const Surface& picture, uint32_t now) {

@@ -5,11 +5,21 @@
 
 #include <filesystem>
 #include <string>
+#include <type_traits>
+
+#include "platform/Text.h"
 
 namespace plat::detail {
 
 inline std::filesystem::path Utf8Path(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
+        return std::filesystem::path(utf8);
+    } else {
+        // Decoded as the W functions' paths are: the standard conversion throws on a malformed
+        // sequence, which a path read from a file may hold.
+        const WString wide = FromUtf8(utf8);
+        return std::filesystem::path(std::wstring(wide.begin(), wide.end()));
+    }
 }
 
 }  // namespace plat::detail

@@ -17,6 +17,17 @@ bool OsMakeFolder(const std::string& path) {
     return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool OsMakeFolders(const std::string& path) {
+    std::string partial;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if ((i == path.size() || path[i] == '/') && !partial.empty() &&
+            ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+        if (i < path.size()) partial += path[i];
+    }
+    return true;
+}
+
 bool OsRenameReplacing(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
@@ -31,6 +42,21 @@ std::vector<std::string> OsListFolder(const std::string& path) {
     }
     ::closedir(d);
     return names;
+}
+
+bool OsRemoveFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
+
+std::string OsAbsolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd)) return path;
+    return std::string(cwd) + "/" + path;
+}
+
+char OsSeparator() {
+    return '/';
 }
 
 uint32_t OsProcessId() {

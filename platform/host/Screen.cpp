@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "core/HostState.h"
+#include "core/ScreenShots.h"
 #include "core/WindowSystem.h"
 #include "host/DesktopWindows.h"
 #include "host/ScreenCompose.h"
 #include "host/ScreenInput.h"
 #include "host/ScreenLive.h"
-#include "host/ScreenShots.h"
 #include "platform/Clock.h"
 #include "platform/Trace.h"
 #include "platform/WakeQueue.h"

@@ -15,6 +15,10 @@ bool OsMakeFolder(const std::string& path) {
     return std::filesystem::is_directory(folder, error);
 }
 
+bool OsMakeFolders(const std::string& path) {
+    return OsMakeFolder(path);  // that one makes the folders above it too
+}
+
 bool OsRenameReplacing(const std::string& from, const std::string& to) {
     return ::MoveFileExW(win32::WideFromUtf8(from).c_str(), win32::WideFromUtf8(to).c_str(),
                          MOVEFILE_REPLACE_EXISTING) != 0;
@@ -27,6 +31,22 @@ std::vector<std::string> OsListFolder(const std::string& path) {
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         names.push_back(win32::Utf8FromWide(entry.path().filename().wstring()));
     return names;
+}
+
+bool OsRemoveFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::remove(std::filesystem::path(win32::WideFromUtf8(path)), error);
+}
+
+std::string OsAbsolutePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(std::filesystem::path(win32::WideFromUtf8(path)), error);
+    return error ? path : win32::Utf8FromWide(absolute.wstring());
+}
+
+char OsSeparator() {
+    return '\\';
 }
 
 uint32_t OsProcessId() {

@@ -72,6 +72,28 @@ TEST_F(OsSeam, MakingAFolderAcceptsAnExistingOneButNotAFile) {
     EXPECT_FALSE(OsMakeFolder(Path("file")));
 }
 
+TEST_F(OsSeam, MakingFoldersMakesTheOnesAboveToo) {
+    EXPECT_TRUE(OsMakeFolders(Path("a/b/c")));
+    EXPECT_TRUE(std::filesystem::is_directory(Path("a/b/c")));
+    EXPECT_TRUE(OsMakeFolders(Path("a/b/c")));
+    Write(Path("file"), "x");
+    EXPECT_FALSE(OsMakeFolders(Path("file/below")));
+}
+
+TEST_F(OsSeam, RemovingAFileSaysWhetherOneWasThere) {
+    Write(Path("request"), "x");
+    EXPECT_TRUE(OsRemoveFile(Path("request")));
+    EXPECT_FALSE(std::filesystem::exists(Path("request")));
+    EXPECT_FALSE(OsRemoveFile(Path("request")));
+}
+
+TEST(OsSeamPath, ARelativePathIsTakenFromTheCurrentFolder) {
+    EXPECT_EQ(std::filesystem::path(OsAbsolutePath("shot.png")),
+              std::filesystem::current_path() / "shot.png");
+    const std::string absolute = (std::filesystem::current_path() / "shot.png").string();
+    EXPECT_EQ(OsAbsolutePath(absolute), absolute);
+}
+
 TEST(OsSeamProcess, ThisProcessRunsAndPidZeroDoesNot) {
     EXPECT_NE(OsProcessId(), 0u);
     EXPECT_TRUE(OsProcessRuns(OsProcessId()));

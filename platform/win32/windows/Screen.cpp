@@ -8,8 +8,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "core/ScreenShots.h"
 #include "host/ScreenCompose.h"
-#include "host/ScreenShots.h"
 #include "win32/Wide.h"
 
 namespace plat {

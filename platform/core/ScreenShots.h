@@ -1,4 +1,4 @@
-// Internal to the host backend: screenshots of the host screen as PNG files. Writing one file,
+// Internal to the platform layer: screenshots of the host screen as PNG files. Writing one file,
 // a folder that takes a numbered file per change at a bounded rate, and the request another
 // program of the desktop sends to the running copy.
 //

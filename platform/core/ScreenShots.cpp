@@ -1,19 +1,18 @@
-// Screenshots of the host screen: PNG files written whole, a numbered series at a bounded rate,
-// and requests from other programs of the desktop.
-#include "host/ScreenShots.h"
+// Screenshots as files: a PNG written whole (to a file beside it, then renamed onto it), and the
+// request another program of the desktop names its path in. The same for every backend, which
+// gives the encoder and the file calls.
+#include "core/ScreenShots.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
+#include <vector>
 
 #include "core/HostState.h"
-#include "platform/Clock.h"
+#include "core/OsSeam.h"
+#include "core/Utf8Path.h"
 #include "platform/Imaging.h"
 #include "platform/Screen.h"
 #include "platform/Trace.h"
@@ -23,40 +22,26 @@ namespace plat::detail {
 
 namespace {
 
-bool MakeFolders(const std::string& path) {
-    std::string partial;
-    for (size_t i = 0; i <= path.size(); ++i) {
-        if ((i == path.size() || path[i] == '/') && !partial.empty() &&
-            ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-        if (i < path.size()) partial += path[i];
-    }
-    return true;
-}
-
 bool WriteWhole(const std::string& path, const std::string& bytes) {
     const std::string temp = path + ".part";
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        std::ofstream out(Utf8Path(temp), std::ios::binary | std::ios::trunc);
         if (!out.write(bytes.data(), std::streamsize(bytes.size()))) {
             TraceF("cannot write %s: %s", temp.c_str(), std::strerror(errno));
-            ::unlink(temp.c_str());
+            OsRemoveFile(temp);
             return false;
         }
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        TraceF("cannot rename %s: %s", temp.c_str(), std::strerror(errno));
-        ::unlink(temp.c_str());
+    // Not the seam's rename: the trace gives the reason, which std::filesystem reports alike on
+    // every backend.
+    std::error_code error;
+    std::filesystem::rename(Utf8Path(temp), Utf8Path(path), error);
+    if (error) {
+        TraceF("cannot rename %s: %s", temp.c_str(), error.message().c_str());
+        OsRemoveFile(temp);
         return false;
     }
     return true;
-}
-
-std::string Absolute(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    char cwd[4096];
-    if (!::getcwd(cwd, sizeof cwd)) return path;
-    return std::string(cwd) + "/" + path;
 }
 
 }  // namespace
@@ -72,31 +57,18 @@ bool WritePngFile(const Surface& picture, const std::string& path) {
 }
 
 std::string RequestFileFor(uint32_t pid) {
-    return RuntimeDir() + "/screenshot-request-" + std::to_string(pid) + ".txt";
+    return RuntimeDir() + OsSeparator() + "screenshot-request-" + std::to_string(pid) + ".txt";
 }
 
 std::string TakeRequest(uint32_t pid) {
     const std::string file = RequestFileFor(pid);
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(Utf8Path(file), std::ios::binary);
     if (!in) return {};
     std::string path;
     std::getline(in, path);
     in.close();
-    ::unlink(file.c_str());
+    OsRemoveFile(file);
     return path;
-}
-
-bool ShotFolder::Open(const std::string& folder, int perSecond) {
-    if (folder.empty() || perSecond < 1 || !MakeFolders(folder)) return false;
-    m_strFolder = folder;
-    m_nIntervalMs = uint32_t((1000 + perSecond - 1) / perSecond);
-    int highest = 0;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (dirent* e = ::readdir(dir)) highest = std::max(highest, ShotNumber(e->d_name));
-        ::closedir(dir);
-    }
-    m_nFirst = m_nNext = highest + 1;
-    return true;
 }
 
 }  // namespace plat::detail
@@ -113,9 +85,9 @@ bool RequestScreenshot(const std::string& path) {
     }
     const UINT message = RegisterWindowMessage(kScreenshotMessage);
     const uint32_t pid = ProcessId();
-    if (!message || !WriteWhole(RequestFileFor(pid), Absolute(path) + "\n")) return false;
+    if (!message || !WriteWhole(RequestFileFor(pid), OsAbsolutePath(path) + "\n")) return false;
     const LRESULT result = SendMessage(screen, message, pid, 0);
-    ::unlink(RequestFileFor(pid).c_str());
+    OsRemoveFile(RequestFileFor(pid));
     if (result != 1) TraceF("the running copy could not write %s", path.c_str());
     return result == 1;
 }
