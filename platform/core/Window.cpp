@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <mutex>
 
 #include "core/HostState.h"
 #include "core/Ipc.h"
+#include "core/Recorders.h"
 #include "core/WindowSystem.h"
 #include "platform/Clock.h"
 #include "platform/Dialog.h"
-#include "platform/Text.h"
 #include "platform/Trace.h"
 
 namespace plat {
@@ -47,17 +48,15 @@ Rect PlacedRect(int64_t x, int64_t y, int64_t cx, int64_t cy) {
     return {left, top, left + width, top + height};
 }
 
-struct Recorders {
+// Registered message names without a desktop to share them with.
+struct LocalNames {
     std::mutex mutex;
-    std::vector<InjectedKey> keys;
-    std::vector<MessageBoxRecord> boxes;
-    bool interactive = false;
-    std::map<std::u16string, UINT> localNames;  // registered names without a desktop
+    std::map<std::u16string, UINT> ids;
 };
 
-Recorders& Rec() {
-    static Recorders r;
-    return r;
+LocalNames& Names() {
+    static LocalNames n;
+    return n;
 }
 
 WString FoldCase(WStringView s) {
@@ -140,10 +139,10 @@ UINT RegisterWindowMessage(WStringView name) {
     if (name.empty()) return 0;
     const std::string& dir = detail::RuntimeDir();
     if (!dir.empty()) return detail::IpcRegisterName(dir, name);
-    auto& r = Rec();
-    std::lock_guard lock(r.mutex);
-    auto [it, added] = r.localNames.try_emplace(FoldCase(name), 0);
-    if (added) it->second = UINT(kRegisteredFirst + r.localNames.size() - 1);
+    auto& n = Names();
+    std::lock_guard lock(n.mutex);
+    auto [it, added] = n.ids.try_emplace(FoldCase(name), 0);
+    if (added) it->second = UINT(kRegisteredFirst + n.ids.size() - 1);
     return it->second <= kRegisteredLast ? it->second : 0;
 }
 
@@ -436,11 +435,7 @@ bool NextTimerDue(uint32_t& due) {
 }
 
 void KeybdEvent(BYTE vk, BYTE scan, DWORD flags) {
-    {
-        auto& r = Rec();
-        std::lock_guard lock(r.mutex);
-        r.keys.push_back({vk, scan, flags});
-    }
+    detail::RecordKey(vk, scan, flags);
     const Hwnd target = GetForegroundWindow();
     if (target) {
         const UINT message = (flags & KEYEVENTF_KEYUP) ? WM_KEYUP : WM_KEYDOWN;
@@ -448,52 +443,17 @@ void KeybdEvent(BYTE vk, BYTE scan, DWORD flags) {
     }
 }
 
-std::vector<InjectedKey> InjectedKeys() {
-    auto& r = Rec();
-    std::lock_guard lock(r.mutex);
-    return r.keys;
-}
-
-void ClearInjectedKeys() {
-    auto& r = Rec();
-    std::lock_guard lock(r.mutex);
-    r.keys.clear();
-}
-
 int MessageBox(Hwnd owner, WStringView text, WStringView caption, UINT) {
-    auto& r = Rec();
-    bool interactive = false;
-    {
-        std::lock_guard lock(r.mutex);
-        interactive = r.interactive;
-        r.boxes.push_back({WString(text), WString(caption), owner, interactive});
-    }
+    const bool interactive = detail::RecordMessageBox(owner, text, caption);
     WS().DamageWholeScreen();  // the host screen draws the boxes
     WS().ScreenChanged();
-    TraceF("MessageBox [%s] %s", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
     return interactive ? RunMessageBoxDialog(owner, text, caption) : IDOK;
 }
 
-std::vector<MessageBoxRecord> MessageBoxes() {
-    auto& r = Rec();
-    std::lock_guard lock(r.mutex);
-    return r.boxes;
-}
-
 void ClearMessageBoxes() {
-    {
-        auto& r = Rec();
-        std::lock_guard lock(r.mutex);
-        r.boxes.clear();
-    }
+    detail::ForgetMessageBoxes();
     WS().DamageWholeScreen();  // takes the table lock: not under the record's
     WS().ScreenChanged();
-}
-
-void SetInteractive(bool interactive) {
-    auto& r = Rec();
-    std::lock_guard lock(r.mutex);
-    r.interactive = interactive;
 }
 
 }  // namespace plat

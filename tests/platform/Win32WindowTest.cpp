@@ -383,6 +383,51 @@ TEST(Win32Windows, DestroyedWindowsAreGoneAndRefuseTimers) {
     EXPECT_EQ(w.Count(WM_DESTROY), 1) << "destroyed twice";
 }
 
+// Keys and boxes are recorded on real windows as on the portable ones; without a person a box
+// answers at once instead of opening the system's.
+TEST(Win32Windows, InjectedKeysAndUnattendedBoxesAreRecorded) {
+    plat::SetInteractive(false);
+    plat::ClearInjectedKeys();
+    plat::ClearMessageBoxes();
+    plat::KeybdEvent(VK_SHIFT, 0x2A, 0);
+    plat::KeybdEvent(VK_SHIFT, 0x2A, KEYEVENTF_KEYUP);
+    const std::vector<plat::InjectedKey> keys = plat::InjectedKeys();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].vk, VK_SHIFT);
+    EXPECT_EQ(keys[0].flags, 0u);
+    EXPECT_EQ(keys[1].flags, plat::DWORD{KEYEVENTF_KEYUP});
+    plat::ClearInjectedKeys();
+    EXPECT_TRUE(plat::InjectedKeys().empty());
+
+    EXPECT_EQ(plat::MessageBox(Hwnd{}, u"unattended", u"TRIP box", MB_OKCANCEL), IDOK);
+    ASSERT_EQ(plat::MessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::MessageBoxes()[0].caption, u"TRIP box");
+    EXPECT_FALSE(plat::MessageBoxes()[0].waited);
+    plat::ClearMessageBoxes();
+    EXPECT_TRUE(plat::MessageBoxes().empty());
+}
+
+// With a person, the system's own box opens and its answer comes back; the record says it was
+// waited for.
+TEST(Win32Windows, AnAttendedBoxIsTheSystemsAndReturnsItsAnswer) {
+    plat::SetInteractive(true);
+    plat::ClearMessageBoxes();
+    std::atomic<bool> answered{false};
+    std::thread person([&] {
+        HWND box = nullptr;
+        for (int i = 0; i < 500 && !(box = ::FindWindowW(L"#32770", L"TRIP asks")); ++i)
+            ::Sleep(10);
+        answered = box && ::PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    const int answer = plat::MessageBox(Hwnd{}, u"go on?", u"TRIP asks", MB_OKCANCEL);
+    person.join();
+    plat::SetInteractive(false);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answer, IDCANCEL);
+    ASSERT_EQ(plat::MessageBoxes().size(), 1u);
+    EXPECT_TRUE(plat::MessageBoxes()[0].waited);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

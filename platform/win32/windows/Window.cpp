@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 
+#include "core/Recorders.h"
 #include "host/ScreenCompose.h"
 #include "win32/Wide.h"
 
@@ -80,18 +81,6 @@ struct Windows {
 Windows& TheWindows() {
     static Windows w;
     return w;
-}
-
-struct Recorders {
-    std::mutex mutex;
-    std::vector<InjectedKey> keys;
-    std::vector<MessageBoxRecord> boxes;
-    bool interactive = false;
-};
-
-Recorders& Rec() {
-    static Recorders r;
-    return r;
 }
 
 HWND ToHwnd(Hwnd h) {
@@ -687,58 +676,20 @@ bool NextTimerDue(uint32_t& due) {
 }
 
 void KeybdEvent(BYTE vk, BYTE scan, DWORD flags) {
-    {
-        auto& r = Rec();
-        std::lock_guard lock(r.mutex);
-        r.keys.push_back({vk, scan, flags});
-    }
+    detail::RecordKey(vk, scan, flags);
     // Desktop-wide, to whichever window is in the foreground.
     ::keybd_event(vk, scan, flags, 0);
 }
 
-std::vector<InjectedKey> InjectedKeys() {
-    auto& r = Rec();
-    std::lock_guard lock(r.mutex);
-    return r.keys;
-}
-
-void ClearInjectedKeys() {
-    auto& r = Rec();
-    std::lock_guard lock(r.mutex);
-    r.keys.clear();
-}
-
 int MessageBox(Hwnd owner, WStringView text, WStringView caption, UINT type) {
-    auto& r = Rec();
-    bool interactive = false;
-    {
-        std::lock_guard lock(r.mutex);
-        interactive = r.interactive;
-        r.boxes.push_back({WString(text), WString(caption), owner, interactive});
-    }
-    TraceF("MessageBox [%s] %s", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
-    if (!interactive) return IDOK;
+    if (!detail::RecordMessageBox(owner, text, caption)) return IDOK;
     const int answer =
         ::MessageBoxW(ToHwnd(owner), win32::Wide(text).c_str(), win32::Wide(caption).c_str(), type);
     return answer == IDCANCEL ? IDCANCEL : IDOK;
 }
 
-std::vector<MessageBoxRecord> MessageBoxes() {
-    auto& r = Rec();
-    std::lock_guard lock(r.mutex);
-    return r.boxes;
-}
-
 void ClearMessageBoxes() {
-    auto& r = Rec();
-    std::lock_guard lock(r.mutex);
-    r.boxes.clear();
-}
-
-void SetInteractive(bool interactive) {
-    auto& r = Rec();
-    std::lock_guard lock(r.mutex);
-    r.interactive = interactive;
+    detail::ForgetMessageBoxes();
 }
 
 }  // namespace plat
