@@ -1,11 +1,10 @@
-// The live window of the host screen on SDL's own thread.
+// The live window on SDL: every SDL call but SDL_PushEvent is made on the window's thread.
+// SDL_WaitEventTimeout wakes for the event Wake pushes, or at the latest after kEventWaitMs.
 #include "host/ScreenLive.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstring>
 
 #include "platform/Host.h"
 #include "platform/Text.h"
@@ -19,39 +18,6 @@ constexpr int kEventWaitMs = 100;
 // Our pixels read as 32-bit words 0x00RRGGBB: SDL's RGB888.
 constexpr Uint32 kOurFormat = SDL_PIXELFORMAT_RGB888;
 }  // namespace
-
-bool LiveWindow::Start(int width, int height, PointerSink sink) {
-    if (m_thread.joinable() || width <= 0 || height <= 0) return false;
-    m_nWidth = width;
-    m_nHeight = height;
-    m_sink = std::move(sink);
-    m_bStop = false;
-    m_thread = std::thread([this] { Run(); });
-    return true;
-}
-
-void LiveWindow::Stop() {
-    if (!m_thread.joinable()) return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_bStop = true;
-    }
-    m_cv.notify_all();
-    Wake();
-    m_thread.join();
-}
-
-void LiveWindow::Present(const Surface& picture) {
-    if (!picture.IsValid()) return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_frame.assign(picture.Pixels(),
-                       picture.Pixels() + size_t(picture.Width()) * picture.Height());
-        m_bFrameReady = true;
-    }
-    m_cv.notify_all();
-    Wake();
-}
 
 void LiveWindow::Wake() {
     if (!m_bOpen) return;
@@ -88,48 +54,6 @@ bool LiveWindow::InjectClose() {
     return SDL_PushEvent(&e) == 1;
 }
 
-bool LiveWindow::WaitOpen(uint32_t timeoutMs) {
-    std::unique_lock lock(m_mutex);
-    return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return m_bShown || m_bFailed;
-    }) && m_bShown;
-}
-
-bool LiveWindow::ReadBack(Surface& out, uint32_t timeoutMs) {
-    std::unique_lock lock(m_mutex);
-    if (!m_bShown) return false;
-    m_bReadWanted = true;
-    m_bReadDone = false;
-    lock.unlock();
-    Wake();
-    lock.lock();
-    if (!m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_bReadDone; }))
-        return false;
-    if (!out.Create(m_nWidth, m_nHeight)) return false;
-    std::copy(m_readPixels.begin(), m_readPixels.end(), out.Pixels());
-    return true;
-}
-
-void LiveWindow::Run() {
-    {
-        std::unique_lock lock(m_mutex);
-        m_cv.wait(lock, [&] { return m_bFrameReady || m_bStop; });
-        if (m_bStop) return;
-    }
-    if (!Open()) {
-        std::lock_guard lock(m_mutex);
-        m_bFailed = true;
-        m_cv.notify_all();
-        return;
-    }
-    while (!m_bStop) {
-        PumpEvents();
-        ShowFrame();
-        AnswerReadBack();
-    }
-    Close();
-}
-
 bool LiveWindow::Open() {
     // The host backend turns signals into a close request itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -161,6 +85,13 @@ void LiveWindow::Close() {
     SDL_DestroyWindow(static_cast<SDL_Window*>(m_pWindow.load()));
     m_pWindow = nullptr;
     SDL_Quit();
+}
+
+void LiveWindow::Loop() {
+    while (!m_bStop) {
+        PumpEvents();
+        Serve();
+    }
 }
 
 void LiveWindow::PumpEvents() {
@@ -197,43 +128,34 @@ void LiveWindow::HandleEvent(const void* event) {
     }
 }
 
-void LiveWindow::ShowFrame() {
+bool LiveWindow::DrawFrame() {
     SDL_Window* window = static_cast<SDL_Window*>(m_pWindow.load());
-    std::unique_lock lock(m_mutex);
-    if (!m_bFrameReady) return;
-    m_bFrameReady = false;
-    SDL_Surface* target = SDL_GetWindowSurface(window);
-    if (!target) return;
-    const int w = std::min(m_nWidth, target->w), h = std::min(m_nHeight, target->h);
-    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    // Rows of the picture are m_nWidth apart; only the overlapping part is converted.
-    SDL_ConvertPixels(w, h, kOurFormat, m_frame.data(), m_nWidth * 4, target->format->format,
-                      target->pixels, target->pitch);
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    lock.unlock();
-    SDL_UpdateWindowSurface(window);
-    lock.lock();
-    if (!m_bShown) {
-        m_bShown = true;
-        m_cv.notify_all();
+    {
+        std::lock_guard lock(m_mutex);
+        m_bFrameReady = false;
+        SDL_Surface* target = SDL_GetWindowSurface(window);
+        if (!target) return false;
+        const int w = std::min(m_nWidth, target->w), h = std::min(m_nHeight, target->h);
+        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+        // Rows of the picture are m_nWidth apart; only the overlapping part is converted.
+        SDL_ConvertPixels(w, h, kOurFormat, m_frame.data(), m_nWidth * 4, target->format->format,
+                          target->pixels, target->pitch);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     }
+    SDL_UpdateWindowSurface(window);
+    return true;
 }
 
-void LiveWindow::AnswerReadBack() {
-    std::lock_guard lock(m_mutex);
-    if (!m_bReadWanted) return;
-    m_bReadWanted = false;
-    m_readPixels.assign(size_t(m_nWidth) * m_nHeight, 0);
+std::vector<uint32_t> LiveWindow::ReadPixels() {
+    std::vector<uint32_t> pixels(size_t(m_nWidth) * m_nHeight, 0);
     SDL_Surface* source = SDL_GetWindowSurface(static_cast<SDL_Window*>(m_pWindow.load()));
-    if (source) {
-        const int w = std::min(m_nWidth, source->w), h = std::min(m_nHeight, source->h);
-        if (SDL_MUSTLOCK(source)) SDL_LockSurface(source);
-        SDL_ConvertPixels(w, h, source->format->format, source->pixels, source->pitch, kOurFormat,
-                          m_readPixels.data(), m_nWidth * 4);
-        if (SDL_MUSTLOCK(source)) SDL_UnlockSurface(source);
-    }
-    m_bReadDone = true;
-    m_cv.notify_all();
+    if (!source) return pixels;
+    const int w = std::min(m_nWidth, source->w), h = std::min(m_nHeight, source->h);
+    if (SDL_MUSTLOCK(source)) SDL_LockSurface(source);
+    SDL_ConvertPixels(w, h, source->format->format, source->pixels, source->pitch, kOurFormat,
+                      pixels.data(), m_nWidth * 4);
+    if (SDL_MUSTLOCK(source)) SDL_UnlockSurface(source);
+    return pixels;
 }
 
 }  // namespace plat::detail

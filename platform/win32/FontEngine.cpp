@@ -11,6 +11,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "win32/Dib.h"
 #include "win32/Wide.h"
 
 namespace plat::detail {
@@ -38,13 +39,7 @@ struct Canvas {
         if (!dc) return false;
         if (w <= width && h <= height) return true;
         w = std::max(w, width), h = std::max(h, height);
-        BITMAPINFO bmi{};
-        bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-        bmi.bmiHeader.biWidth = w;
-        bmi.bmiHeader.biHeight = -h;  // top-down
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        bmi.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO bmi = win32::TopDown32(w, h);
         void* pixels = nullptr;
         HBITMAP made = ::CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &pixels, nullptr, 0);
         if (!made) return false;

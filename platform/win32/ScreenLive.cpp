@@ -5,11 +5,11 @@
 #include "host/ScreenLive.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "platform/Host.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
+#include "win32/Dib.h"
 #include "win32/Wide.h"
 
 namespace plat::detail {
@@ -17,19 +17,8 @@ namespace plat::detail {
 namespace {
 
 constexpr wchar_t kLiveClass[] = L"TripLiveScreen";
-constexpr UINT kFrameMessage = WM_APP + 1;  // a new picture is waiting
-constexpr UINT kReadMessage = WM_APP + 2;   // a read-back is wanted
-
-BITMAPINFO TopDown(int w, int h) {
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    return bmi;
-}
+// Posted by Wake: a picture or a read-back may be waiting, or the thread is to stop.
+constexpr UINT kWakeMessage = WM_APP + 1;
 
 LiveWindow* Owner(HWND hwnd) {
     return reinterpret_cast<LiveWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -41,38 +30,6 @@ LiveWindow* Owner(HWND hwnd) {
 struct LiveWindowAccess {
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
-
-bool LiveWindow::Start(int width, int height, PointerSink sink) {
-    if (IsRunning()) return false;
-    m_nWidth = width, m_nHeight = height;
-    m_sink = std::move(sink);
-    m_bStop = false;
-    m_thread = std::thread([this] { Run(); });
-    return true;
-}
-
-void LiveWindow::Stop() {
-    if (!m_thread.joinable()) return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_bStop = true;
-        m_cv.notify_all();
-    }
-    Wake();
-    m_thread.join();
-}
-
-void LiveWindow::Present(const Surface& picture) {
-    if (picture.Width() != m_nWidth || picture.Height() != m_nHeight) return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_frame.assign(picture.Pixels(), picture.Pixels() + size_t(m_nWidth) * m_nHeight);
-        m_bFrameReady = true;
-        m_cv.notify_all();
-    }
-    if (HWND hwnd = static_cast<HWND>(m_pWindow.load()); m_bOpen && hwnd)
-        ::PostMessageW(hwnd, kFrameMessage, 0, 0);
-}
 
 bool LiveWindow::Inject(PointerAction action, int x, int y, int clicks) {
     HWND hwnd = static_cast<HWND>(m_pWindow.load());
@@ -89,46 +46,12 @@ bool LiveWindow::InjectClose() {
     return m_bOpen && hwnd && ::PostMessageW(hwnd, WM_CLOSE, 0, 0) != 0;
 }
 
-bool LiveWindow::WaitOpen(uint32_t timeoutMs) {
-    std::unique_lock lock(m_mutex);
-    return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return m_bShown || m_bFailed;
-    }) && m_bShown;
-}
-
-bool LiveWindow::ReadBack(Surface& out, uint32_t timeoutMs) {
-    std::unique_lock lock(m_mutex);
-    if (!m_bShown) return false;
-    m_bReadWanted = true;
-    m_bReadDone = false;
-    lock.unlock();
-    if (HWND hwnd = static_cast<HWND>(m_pWindow.load())) ::PostMessageW(hwnd, kReadMessage, 0, 0);
-    lock.lock();
-    if (!m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_bReadDone; }))
-        return false;
-    if (!out.Create(m_nWidth, m_nHeight)) return false;
-    std::copy(m_readPixels.begin(), m_readPixels.end(), out.Pixels());
-    return true;
-}
-
-void LiveWindow::Run() {
-    {
-        std::unique_lock lock(m_mutex);
-        m_cv.wait(lock, [&] { return m_bFrameReady || m_bStop; });
-        if (m_bStop) return;
-    }
-    if (!Open()) {
-        std::lock_guard lock(m_mutex);
-        m_bFailed = true;
-        m_cv.notify_all();
-        return;
-    }
+void LiveWindow::Loop() {
     MSG msg;
     while (!m_bStop && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }
-    Close();
 }
 
 bool LiveWindow::Open() {
@@ -166,34 +89,30 @@ void LiveWindow::Close() {
 }
 
 void LiveWindow::Wake() {
-    if (HWND hwnd = static_cast<HWND>(m_pWindow.load())) ::PostMessageW(hwnd, WM_NULL, 0, 0);
+    if (HWND hwnd = static_cast<HWND>(m_pWindow.load())) ::PostMessageW(hwnd, kWakeMessage, 0, 0);
 }
 
-void LiveWindow::ShowFrame() {
+bool LiveWindow::DrawFrame() {
     HWND hwnd = static_cast<HWND>(m_pWindow.load());
     HDC dc = ::GetDC(hwnd);
     {
         std::lock_guard lock(m_mutex);
-        const BITMAPINFO bmi = TopDown(m_nWidth, m_nHeight);
+        const BITMAPINFO bmi = win32::TopDown32(m_nWidth, m_nHeight);
         ::SetDIBitsToDevice(dc, 0, 0, DWORD(m_nWidth), DWORD(m_nHeight), 0, 0, 0, UINT(m_nHeight),
                             m_frame.data(), &bmi, DIB_RGB_COLORS);
         m_bFrameReady = false;
     }
     ::GdiFlush();
     ::ReleaseDC(hwnd, dc);
-    std::lock_guard lock(m_mutex);
-    if (!m_bShown) {
-        m_bShown = true;
-        m_cv.notify_all();
-    }
+    return true;
 }
 
-void LiveWindow::AnswerReadBack() {
+std::vector<uint32_t> LiveWindow::ReadPixels() {
     HWND hwnd = static_cast<HWND>(m_pWindow.load());
     std::vector<uint32_t> pixels(size_t(m_nWidth) * m_nHeight);
     HDC dc = ::GetDC(hwnd);
     HDC mem = ::CreateCompatibleDC(dc);
-    BITMAPINFO bmi = TopDown(m_nWidth, m_nHeight);
+    BITMAPINFO bmi = win32::TopDown32(m_nWidth, m_nHeight);
     void* bits = nullptr;
     HBITMAP dib = ::CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (dib) {
@@ -207,26 +126,16 @@ void LiveWindow::AnswerReadBack() {
     ::DeleteDC(mem);
     ::ReleaseDC(hwnd, dc);
     for (uint32_t& p : pixels) p &= 0x00FFFFFFu;
-    std::lock_guard lock(m_mutex);
-    m_readPixels = std::move(pixels);
-    m_bReadWanted = false;
-    m_bReadDone = true;
-    m_cv.notify_all();
+    return pixels;
 }
-
-void LiveWindow::PumpEvents() {}
-void LiveWindow::HandleEvent(const void*) {}
 
 LRESULT CALLBACK LiveWindowAccess::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LiveWindow* w = Owner(hwnd);
     if (!w) return ::DefWindowProcW(hwnd, message, wParam, lParam);
     const int x = short(LOWORD(lParam)), y = short(HIWORD(lParam));
     switch (message) {
-        case kFrameMessage:
-            w->ShowFrame();
-            return 0;
-        case kReadMessage:
-            w->AnswerReadBack();
+        case kWakeMessage:
+            w->Serve();
             return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;

@@ -10,6 +10,7 @@
 
 #include "core/ScreenShots.h"
 #include "host/ScreenCompose.h"
+#include "win32/Dib.h"
 #include "win32/Wide.h"
 
 namespace plat {
@@ -31,13 +32,7 @@ bool ReadScreen(Surface& out, int w, int h) {
     if (!out.Create(w, h)) return false;
     HDC screen = ::GetDC(nullptr);
     HDC mem = ::CreateCompatibleDC(screen);
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bmi = win32::TopDown32(w, h);
     void* bits = nullptr;
     HBITMAP dib = ::CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
     bool ok = false;

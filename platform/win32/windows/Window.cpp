@@ -15,6 +15,7 @@
 
 #include "core/Recorders.h"
 #include "host/ScreenCompose.h"
+#include "win32/Dib.h"
 #include "win32/Wide.h"
 
 // Kept after windows.h:
@@ -591,13 +592,7 @@ void EndPaint(Hwnd hwnd, const PaintStruct&) {
     });
     if (!dc) return;
     if (surface && surface->Width() > 0 && surface->Height() > 0) {
-        BITMAPINFO bmi{};
-        bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-        bmi.bmiHeader.biWidth = surface->Width();
-        bmi.bmiHeader.biHeight = -surface->Height();  // top-down, as the surface is
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        bmi.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO bmi = win32::TopDown32(surface->Width(), surface->Height());
         ::SetDIBitsToDevice(dc, 0, 0, ::DWORD(surface->Width()), ::DWORD(surface->Height()), 0, 0,
                             0, UINT(surface->Height()), surface->Pixels(), &bmi, DIB_RGB_COLORS);
     }
