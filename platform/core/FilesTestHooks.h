@@ -13,5 +13,7 @@ enum class AtomicWriteFault {
 };
 
 void SetAtomicWriteFault(AtomicWriteFault fault);
+// For the backends' writes: the fault set for this write, cleared for the next one.
+AtomicWriteFault TakeAtomicWriteFault();
 
 }  // namespace plat::detail

@@ -6,18 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 
 #include "core/FilesTestHooks.h"
-#include "core/OsSeam.h"
+#include "core/TempFiles.h"
 
 namespace plat {
 
 namespace {
-
-std::atomic<detail::AtomicWriteFault> g_fault{detail::AtomicWriteFault::None};
 
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -45,31 +42,13 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-// Temporary files are named after their target, the writer's process id and a counter.
-constexpr std::string_view kTempInfix = ".tmp";
-
-std::string TempName(const std::string& target, unsigned counter) {
-    return target + std::string(kTempInfix) + std::to_string(::getpid()) + "-" +
-           std::to_string(counter);
-}
-
-// The writer's process id in a temporary file's name after "<target>.tmp", or 0.
-pid_t TempWriter(std::string_view suffix) {
-    int64_t pid = 0;
-    size_t i = 0;
-    for (; i < suffix.size() && i < 9 && suffix[i] >= '0' && suffix[i] <= '9'; ++i)
-        pid = pid * 10 + (suffix[i] - '0');
-    return i > 0 && i < suffix.size() && suffix[i] == '-' ? pid_t(pid) : 0;
-}
-
 // A new file beside `target` under a unique name. It is removed unless it has been renamed
 // into place, so a failed write leaves nothing behind.
 class TempBeside {
 public:
     explicit TempBeside(const std::string& target) : m_target(target) {
-        static std::atomic<unsigned> counter{0};
         for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
-            m_path = TempName(target, counter.fetch_add(1));
+            m_path = target + detail::NextTempSuffix();
             m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (m_fd < 0 && errno != EEXIST) break;
         }
@@ -91,7 +70,7 @@ public:
         const bool closed = ::close(m_fd) == 0;
         m_fd = -1;
         if (!synced || !closed) return false;
-        switch (g_fault.exchange(detail::AtomicWriteFault::None)) {
+        switch (detail::TakeAtomicWriteFault()) {
             case detail::AtomicWriteFault::FailReplace:
                 return false;
             case detail::AtomicWriteFault::CrashBeforeReplace:
@@ -133,12 +112,6 @@ std::optional<struct stat> Stat(WStringView path) {
 }
 
 }  // namespace
-
-namespace detail {
-void SetAtomicWriteFault(AtomicWriteFault fault) {
-    g_fault.store(fault);
-}
-}  // namespace detail
 
 bool FileExists(WStringView path) {
     return Stat(path).has_value();
@@ -225,25 +198,6 @@ std::optional<std::string> ReadWholeFile(WStringView path) {
     ::close(fd);
     if (!ok) return std::nullopt;
     return content;
-}
-
-size_t RemoveStaleTempFiles(WStringView path) {
-    const auto host = ToHostPath(path);
-    if (!host) return 0;
-    const std::filesystem::path target(*host);
-    const std::string prefix = target.filename().string() + std::string(kTempInfix);
-    std::error_code error;
-    std::filesystem::directory_iterator it(target.parent_path(), error), end;
-    size_t removed = 0;
-    for (; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        const pid_t writer = TempWriter(std::string_view(name).substr(prefix.size()));
-        if (writer <= 0 || detail::OsProcessRuns(uint32_t(writer))) continue;
-        std::error_code ignored;
-        if (it->is_regular_file(ignored) && std::filesystem::remove(it->path(), ignored)) ++removed;
-    }
-    return removed;
 }
 
 }  // namespace plat

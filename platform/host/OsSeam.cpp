@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 
 namespace plat::detail {
 
@@ -64,7 +65,8 @@ uint32_t OsProcessId() {
 }
 
 bool OsProcessRuns(uint32_t pid) {
-    if (pid == 0) return false;
+    // No process has an id beyond pid_t; narrowed, one would name a process group or all.
+    if (pid == 0 || pid > uint32_t(std::numeric_limits<pid_t>::max())) return false;
     return pid == OsProcessId() || ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 

@@ -2,18 +2,15 @@
 // reads and atomic writes (a temporary file flushed to storage, then moved over the target).
 #include "platform/Files.h"
 
-#include <atomic>
 #include <string>
 
 #include "core/FilesTestHooks.h"
-#include "core/OsSeam.h"
+#include "core/TempFiles.h"
 #include "win32/Wide.h"
 
 namespace plat {
 
 namespace {
-
-std::atomic<detail::AtomicWriteFault> g_fault{detail::AtomicWriteFault::None};
 
 std::optional<std::wstring> WidePath(WStringView path) {
     const auto host = ToHostPath(path);
@@ -46,10 +43,8 @@ bool WriteAll(HANDLE h, const char* data, size_t size) {
 class TempBeside {
 public:
     explicit TempBeside(const std::wstring& target) : m_target(target) {
-        static std::atomic<unsigned> counter{0};
         for (int attempt = 0; attempt < 16 && !m_file.IsValid(); ++attempt) {
-            m_path = target + L".tmp" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                     std::to_wstring(counter.fetch_add(1));
+            m_path = target + win32::WideFromUtf8(detail::NextTempSuffix());
             m_file.Reset(::CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
             if (!m_file.IsValid() && ::GetLastError() != ERROR_FILE_EXISTS) break;
@@ -71,7 +66,7 @@ public:
         const bool flushed = ::FlushFileBuffers(m_file.Get()) != 0;
         m_file.Reset();
         if (!flushed) return false;
-        switch (g_fault.exchange(detail::AtomicWriteFault::None)) {
+        switch (detail::TakeAtomicWriteFault()) {
             case detail::AtomicWriteFault::FailReplace:
                 return false;
             case detail::AtomicWriteFault::CrashBeforeReplace:
@@ -110,12 +105,6 @@ std::optional<std::string> ReadAll(const std::wstring& path) {
 }
 
 }  // namespace
-
-namespace detail {
-void SetAtomicWriteFault(AtomicWriteFault fault) {
-    g_fault.store(fault);
-}
-}  // namespace detail
 
 bool FileExists(WStringView path) {
     const auto wide = WidePath(path);
@@ -186,42 +175,6 @@ std::optional<std::string> ReadWholeFile(WStringView path) {
     const auto data = Attributes(*wide);
     if (!data || IsFolder(*data)) return std::nullopt;
     return ReadAll(*wide);
-}
-
-namespace {
-
-// The writer's process id in a temporary file's name after "<target>.tmp", or 0.
-DWORD TempWriter(const std::wstring& suffix) {
-    uint64_t pid = 0;
-    size_t i = 0;
-    for (; i < suffix.size() && i < 10 && suffix[i] >= L'0' && suffix[i] <= L'9'; ++i)
-        pid = pid * 10 + uint64_t(suffix[i] - L'0');
-    return i > 0 && i < suffix.size() && suffix[i] == L'-' && pid <= 0xFFFFFFFFu ? DWORD(pid) : 0;
-}
-
-}  // namespace
-
-size_t RemoveStaleTempFiles(WStringView path) {
-    const auto wide = WidePath(path);
-    if (!wide) return 0;
-    const size_t slash = wide->find_last_of(L"\\/");
-    const std::wstring folder = slash == std::wstring::npos ? L"" : wide->substr(0, slash + 1);
-    const std::wstring prefix =
-        (slash == std::wstring::npos ? *wide : wide->substr(slash + 1)) + L".tmp";
-    WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW((folder + prefix + L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return 0;
-    size_t removed = 0;
-    do {
-        const std::wstring name = found.cFileName;
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name.size() <= prefix.size())
-            continue;
-        const DWORD writer = TempWriter(name.substr(prefix.size()));
-        if (writer == 0 || detail::OsProcessRuns(writer)) continue;
-        if (::DeleteFileW((folder + name).c_str())) ++removed;
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-    return removed;
 }
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -98,6 +99,13 @@ TEST(OsSeamProcess, ThisProcessRunsAndPidZeroDoesNot) {
     EXPECT_NE(OsProcessId(), 0u);
     EXPECT_TRUE(OsProcessRuns(OsProcessId()));
     EXPECT_FALSE(OsProcessRuns(0));
+}
+
+// Ids read from file names reach 32 bits; one past the OS's own ids names no process (as a
+// negative POSIX id it would ask about a process group, or every process).
+TEST(OsSeamProcess, AnIdBeyondTheOsRangeDoesNotRun) {
+    EXPECT_FALSE(OsProcessRuns(UINT32_MAX));
+    EXPECT_FALSE(OsProcessRuns(0x80000001u));
 }
 
 // A runtime folder named in letters outside ASCII (a user's name in the temporary path): the

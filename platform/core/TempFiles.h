@@ -1,0 +1,20 @@
+// Internal to the platform layer: the temporary files of atomic writes. A write of a file
+// goes through "<file>.tmp<pid>-<n>" beside it: the writer's process id tells a later start
+// whether the file is stale (its writer has ended) or still in use, and the counter keeps
+// concurrent writes of one process apart. Any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plat::detail {
+
+// What to append to a file's path for this process's next temporary file beside it.
+std::string NextTempSuffix();
+
+// The writer's process id in a temporary file's name, from `rest`, what follows
+// "<file>.tmp": up to ten digits and a '-'. 0 when it names no 32-bit id.
+uint32_t TempFileWriter(std::string_view rest);
+
+}  // namespace plat::detail
