@@ -2,6 +2,7 @@
 // reader thread handing chunks to its sink, and the reader's life around Close, Stop and a
 // cleared running flag.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <string>
@@ -505,6 +507,48 @@ TEST_F(SerialPortTest, VanishedDeviceIsReopenedWhenItIsBack) {
     m_port.Close();
     ASSERT_TRUE(ReaderEnds());
     plat::SetTraceSink(nullptr);
+}
+
+// While the device stays away the reader tries to open it once a second, not in a busy loop,
+// and the loss is traced once however many tries fail. The name maps to a plain file: each
+// try opens it (seen through inotify) and fails to configure it as a serial device.
+TEST_F(SerialPortTest, ALostDeviceIsTriedOnceASecondAndTracedOnce) {
+    std::mutex traceLock;
+    int lostTraces = 0;
+    plat::SetTraceSink([&](std::string_view line) {
+        std::lock_guard lock(traceLock);
+        lostTraces += line.rfind("serial port lost", 0) == 0;
+    });
+    ASSERT_TRUE(m_port.Start(kPort, kBaud));
+    m_pty.Hangup();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return m_port.IsLost(); }, 5s));
+
+    const std::string stand = m_root.Base() + "/not-a-serial-device";
+    std::ofstream(stand) << "x";
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    // Opens and closes alternate, so the kernel folds no two events of the queue into one.
+    ASSERT_GE(inotify_add_watch(watch, stand.c_str(), IN_OPEN | IN_CLOSE), 0);
+    plat::SetSerialOverride(kPort, stand);
+    std::this_thread::sleep_for(3500ms);
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            opens += (event->mask & IN_OPEN) != 0;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    EXPECT_GE(opens, 1);
+    EXPECT_LE(opens, 4) << "tries closer than a second apart";
+    EXPECT_TRUE(m_port.IsLost());
+    m_port.Close();
+    ASSERT_TRUE(ReaderEnds());
+    plat::SetTraceSink(nullptr);
+    std::lock_guard lock(traceLock);
+    EXPECT_EQ(lostTraces, 1);
 }
 
 // Closing while the device is lost ends the reader's waiting at once.

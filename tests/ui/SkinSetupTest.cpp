@@ -67,11 +67,20 @@ TEST_F(SkinSetupTest, ComposesTheSkinsImages) {
         ASSERT_EQ(skin.m_base.Height(), screen.Height());
 
         const ui::OverlayPair overlay = layout.overlay;
+        auto loaded = [](const CSkinImageSet& set, int position) {
+            const CSkinImage* image = set.Find(position);
+            return image && image->IsLoaded();
+        };
         // The pictures only composed into surfaces are released once composed.
-        EXPECT_FALSE(images.Find(layout.nBaseImage)->IsLoaded());
-        EXPECT_FALSE(images.Find(layout.nAlternateImage)->IsLoaded());
+        for (int position : {layout.nBaseImage, layout.nAlternateImage}) {
+            ASSERT_NE(images.Find(position), nullptr) << "image " << position;
+            EXPECT_FALSE(images.Find(position)->IsLoaded()) << "image " << position;
+        }
         CSkinImageSet file;
         file.Load(plat::FromUtf8(ui::SkinFileName(c.skin, c.res)));
+        if (overlay.nBase >= 0) {
+            ASSERT_NE(file.Find(overlay.nBase), nullptr);
+        }
         const int nBand = overlay.nBase >= 0 ? file.Find(overlay.nBase)->Height() : 0;
         // What painting draws later stays: the auto-hide looks of every timer type (also
         // one outside 0..3, as a stored value may be) and the buttons' own images.
@@ -85,8 +94,8 @@ TEST_F(SkinSetupTest, ComposesTheSkinsImages) {
             for (bool pressed : {false, true})
                 later.push_back(ui::ButtonImage(c.skin, id, pressed));
         for (int position : later) {
-            const CSkinImage* inFile = file.Find(position);
-            if (inFile && inFile->IsLoaded()) {
+            if (loaded(file, position)) {
+                ASSERT_NE(images.Find(position), nullptr) << "image " << position;
                 EXPECT_TRUE(images.Find(position)->IsLoaded()) << "image " << position;
             }
         }
