@@ -15,8 +15,17 @@ void SetAtomicWriteFault(AtomicWriteFault fault) {
     g_fault.store(fault);
 }
 
-AtomicWriteFault TakeAtomicWriteFault() {
-    return g_fault.exchange(AtomicWriteFault::None);
+bool ReplaceMayProceed(bool& keepTemporary) {
+    switch (g_fault.exchange(AtomicWriteFault::None)) {
+        case AtomicWriteFault::FailReplace:
+            return false;
+        case AtomicWriteFault::CrashBeforeReplace:
+            keepTemporary = true;
+            return false;
+        case AtomicWriteFault::None:
+            break;
+    }
+    return true;
 }
 
 }  // namespace plat::detail

@@ -13,7 +13,8 @@ enum class AtomicWriteFault {
 };
 
 void SetAtomicWriteFault(AtomicWriteFault fault);
-// For the backends' writes: the fault set for this write, cleared for the next one.
-AtomicWriteFault TakeAtomicWriteFault();
+// For the backends' writes, just before the replace: false when the fault set for this write
+// stops it there (clearing it for the next one); a power cut also keeps the temporary file.
+bool ReplaceMayProceed(bool& keepTemporary);
 
 }  // namespace plat::detail

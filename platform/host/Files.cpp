@@ -70,15 +70,7 @@ public:
         const bool closed = ::close(m_fd) == 0;
         m_fd = -1;
         if (!synced || !closed) return false;
-        switch (detail::TakeAtomicWriteFault()) {
-            case detail::AtomicWriteFault::FailReplace:
-                return false;
-            case detail::AtomicWriteFault::CrashBeforeReplace:
-                m_bKeep = true;
-                return false;
-            case detail::AtomicWriteFault::None:
-                break;
-        }
+        if (!detail::ReplaceMayProceed(m_bKeep)) return false;
         if (!(replace ? Rename() : LinkNew())) return false;
         SyncFolder(FolderOf(m_target));
         return true;

@@ -66,15 +66,7 @@ public:
         const bool flushed = ::FlushFileBuffers(m_file.Get()) != 0;
         m_file.Reset();
         if (!flushed) return false;
-        switch (detail::TakeAtomicWriteFault()) {
-            case detail::AtomicWriteFault::FailReplace:
-                return false;
-            case detail::AtomicWriteFault::CrashBeforeReplace:
-                m_bKeep = true;
-                return false;
-            case detail::AtomicWriteFault::None:
-                break;
-        }
+        if (!detail::ReplaceMayProceed(m_bKeep)) return false;
         const ::DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
         if (!::MoveFileExW(m_path.c_str(), m_target.c_str(), flags)) return false;
         m_bKeep = true;
