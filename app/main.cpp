@@ -7,11 +7,14 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/StartupNotes.h"
 #include "app/TripApp.h"
 #include "app/TripIds.h"
 #include "app/TripOptions.h"
+#include "cmdline/CommandLine.h"
 #include "firmware/ImageReport.h"
 #include "headunit/Config.h"
 #include "platform/Files.h"
@@ -23,6 +26,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kUsage =
     "usage: trip [options]\n"
     "\n"
@@ -30,7 +35,7 @@ constexpr const char* kUsage =
     "\n"
     "options:\n"
     "  --device-root DIR   host folder holding the device's files (default $TRIP_DEVICE_ROOT,\n"
-    "                      else ./device); the program lives in DIR/Trip\n"
+    "                      else ./device); the program lives in DIR/Trip; DIR must exist\n"
     "  --runtime-dir DIR   per-desktop folder shared with other programs of the desktop\n"
     "                      (default $TRIP_RUNTIME_DIR, else $XDG_RUNTIME_DIR/trip-desktop)\n"
     "  --port-map N=PATH   open serial port COMn as the host device PATH (repeatable); without\n"
@@ -61,7 +66,8 @@ constexpr const char* kUsage =
     "3 when the host backend (or its screen) could not start, 4 when the running copy did\n"
     "not answer a request, 5 when the start-up ended because skin files are missing or\n"
     "damaged (the car type's NAME_800.bin or NAME_1024.bin in DIR/Trip), 6 and 7 for\n"
-    "--check-image (above).\n";
+    "--check-image (above), 8 when the device root DIR is not an existing folder (nothing\n"
+    "is written then).\n";
 
 enum ExitCode : int {
     kExitOk = 0,
@@ -72,6 +78,7 @@ enum ExitCode : int {
     kExitFilesMissing = 5,
     kExitImageRefused = 6,
     kExitImageUnreadable = 7,
+    kExitNoDeviceRoot = 8,
 };
 
 int CheckImage(const char* path) {
@@ -93,19 +100,26 @@ int CheckImage(const char* path) {
     return report.bAccepted ? kExitOk : kExitImageRefused;
 }
 
-bool ParsePortMap(const char* text) {
-    const char* eq = std::strchr(text, '=');
-    if (!eq || eq == text || !eq[1]) return false;
-    char* end = nullptr;
-    const long port = std::strtol(text, &end, 10);
-    if (end != eq || port < 1 || port > 255) return false;
-    plat::SetSerialOverride(int(port), eq + 1);
+bool ParsePortMap(const std::string& text) {
+    const size_t eq = text.find('=');
+    long port = 0;
+    if (eq == std::string::npos || eq + 1 == text.size()) return false;
+    if (!cmdline::ParseNumber(text.substr(0, eq), 1, 255, port)) return false;
+    plat::SetSerialOverride(int(port), text.substr(eq + 1));
     return true;
 }
 
-int Fail(const char* message, const char* arg) {
-    std::fprintf(stderr, "trip: %s%s%s\n\n%s", message, arg ? ": " : "", arg ? arg : "", kUsage);
-    return kExitBadOptions;
+// A start needs a device root that exists: a mistyped one must not become a fresh installation
+// that writes a registry and settings into a new folder.
+bool DeviceRootExists(const std::string& folder) {
+    std::error_code error;
+    if (fs::is_directory(folder, error)) return true;
+    const bool bExists = fs::exists(folder, error);
+    std::fprintf(stderr,
+                 "trip: the device root %s %s; give the folder that holds Trip/ (--device-root "
+                 "DIR or $TRIP_DEVICE_ROOT), or make it first (mkdir -p %s/Trip)\n",
+                 folder.c_str(), bExists ? "is not a folder" : "does not exist", folder.c_str());
+    return false;
 }
 
 // Asks the trip window of the copy running on this desktop to write its mirror to `path`.
@@ -136,56 +150,52 @@ void ApplySettingsFile(plat::ScreenOptions& screen, bool bSizeGiven) {
     }
 }
 
+// What the command line asks for.
+struct CommandLine {
+    plat::HostOptions host = plat::DefaultHostOptions();
+    plat::ScreenOptions screen;
+    bool bSizeGiven = false;
+    std::string screenshotRequest, checkImage;
+};
+
+// One row per option, with what its value may be.
+std::vector<cmdline::Option> OptionTable(CommandLine& c) {
+    const auto screen = [&c](const char* name, const char* accepts) {
+        return cmdline::Custom(name, accepts, [&c, name](const std::string& v) {
+            c.bSizeGiven = c.bSizeGiven || std::string_view(name) == "--screen-size";
+            return plat::ParseScreenOption(name, v.c_str(), c.screen);
+        });
+    };
+    return {
+        cmdline::Text("--device-root", "a folder", c.host.deviceRoot),
+        cmdline::Text("--runtime-dir", "a folder", c.host.runtimeDir),
+        cmdline::Custom("--port-map", "N=PATH with a port N from 1 to 255", ParsePortMap),
+        cmdline::Text("--log", "a file", c.host.logFile),
+        cmdline::Text("--mirror-png", "a file", GetTripOptions().mirrorPng),
+        cmdline::Flag("--headless", c.host.headless),
+        screen("--screen-size", "800x480 or 1024x600"),
+        screen("--screenshot", "a file"),
+        screen("--screenshot-after", "milliseconds from 0 to 86400000"),
+        screen("--screenshot-dir", "a folder"),
+        screen("--screenshot-rate", "a number from 1 to 100"),
+        cmdline::Text("--check-image", "a file", c.checkImage),
+        cmdline::Text("--screenshot-request", "a file", c.screenshotRequest),
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    plat::HostOptions options = plat::DefaultHostOptions();
-    plat::ScreenOptions screenOptions;
-    std::string screenshotRequest;
-    bool bSizeGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return kExitOk;
-        } else if (arg == "--device-root") {
-            const char* v = value();
-            if (!v) return Fail("--device-root needs a folder", nullptr);
-            options.deviceRoot = v;
-        } else if (arg == "--runtime-dir") {
-            const char* v = value();
-            if (!v) return Fail("--runtime-dir needs a folder", nullptr);
-            options.runtimeDir = v;
-        } else if (arg == "--port-map") {
-            const char* v = value();
-            if (!v || !ParsePortMap(v)) return Fail("--port-map needs N=PATH", v);
-        } else if (arg == "--log") {
-            const char* v = value();
-            if (!v) return Fail("--log needs a file", nullptr);
-            options.logFile = v;
-        } else if (arg == "--mirror-png") {
-            const char* v = value();
-            if (!v) return Fail("--mirror-png needs a file", nullptr);
-            GetTripOptions().mirrorPng = v;
-        } else if (arg == "--headless") {
-            options.headless = true;
-        } else if (plat::IsScreenOption(arg)) {
-            const char* v = value();
-            if (!plat::ParseScreenOption(arg, v, screenOptions)) return Fail("bad value", argv[i]);
-            bSizeGiven = bSizeGiven || arg == "--screen-size";
-        } else if (arg == "--check-image") {
-            const char* v = value();
-            if (!v) return Fail("--check-image needs a file", nullptr);
-            return CheckImage(v);
-        } else if (arg == "--screenshot-request") {
-            const char* v = value();
-            if (!v) return Fail("--screenshot-request needs a file", nullptr);
-            screenshotRequest = v;
-        } else {
-            return Fail("unknown option", argv[i]);
-        }
-    }
+    CommandLine c;
+    const cmdline::Parsed parsed = cmdline::Parse(OptionTable(c), argc, argv);
+    if (parsed.outcome == cmdline::Parsed::kHelp) return std::fputs(kUsage, stdout), kExitOk;
+    if (parsed.outcome == cmdline::Parsed::kBad) return cmdline::Refuse("trip", parsed.error);
+    if (!c.checkImage.empty()) return CheckImage(c.checkImage.c_str());
+    plat::HostOptions& options = c.host;
+    plat::ScreenOptions& screenOptions = c.screen;
+    const std::string& screenshotRequest = c.screenshotRequest;
+    const bool bAsksRunningCopy = !screenshotRequest.empty() || !GetTripOptions().mirrorPng.empty();
+    if (!bAsksRunningCopy && !DeviceRootExists(options.deviceRoot)) return kExitNoDeviceRoot;
     // Requests to the running copy need the desktop only: no device root is made for them.
     options.bDeviceRoot = false;
     if (!plat::InitHost(options)) return kExitHostFailed;
@@ -201,8 +211,9 @@ int main(int argc, char** argv) {
             return written ? kExitOk : kExitRequestFailed;
         }
     }
+    if (!DeviceRootExists(options.deviceRoot)) return plat::ShutdownHost(), kExitNoDeviceRoot;
     if (!plat::OpenDeviceRoot(options.deviceRoot)) return plat::ShutdownHost(), kExitHostFailed;
-    ApplySettingsFile(screenOptions, bSizeGiven);
+    ApplySettingsFile(screenOptions, c.bSizeGiven);
     screenOptions.live = !options.headless;
     plat::SetInteractive(screenOptions.live);  // message boxes wait for a person only then
     plat::HostScreen screen;

@@ -57,12 +57,37 @@ protected:
 };
 
 TEST_F(CommandLineTest, MissingSkinFilesEndTheStartWithItsOwnExitStatus) {
+    fs::create_directories(m_root + "/device");
     ChildProcess p;
     ASSERT_TRUE(p.Start(Args({}), {}, m_root + "/missing.log"));
     EXPECT_EQ(p.Wait(20s), 5) << Log("missing.log");
     EXPECT_NE(Log("missing.log").find("skin file is missing"), std::string::npos);
     // No settings file: the start says that it installs the firmware.
     EXPECT_NE(Log("missing.log").find("installs the MCU firmware"), std::string::npos);
+}
+
+// A mistyped device root (or a file in its place) is refused before anything is written: no
+// folder, no registry, no settings, and no announcement of a firmware installation.
+TEST_F(CommandLineTest, ADeviceRootThatIsNoFolderIsRefusedBeforeAnythingIsWritten) {
+    std::ofstream(m_root + "/file") << "not a folder";
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {{"/devcie", "does not exist"}, {"/file", "is not a folder"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = Args({});
+        args[3] = m_root + c.name;
+        ChildProcess p;
+        ASSERT_TRUE(p.Start(args, {}, m_root + "/root.log"));
+        EXPECT_EQ(p.Wait(20s), 8) << Log("root.log");
+        EXPECT_NE(Log("root.log").find(m_root + c.name + " " + c.says), std::string::npos)
+            << Log("root.log");
+        EXPECT_EQ(Log("root.log").find("installs the MCU firmware"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(m_root + "/devcie"));
+    EXPECT_EQ(testsupport::ReadFile(m_root + "/file"), "not a folder");
+    EXPECT_FALSE(fs::exists(m_root + "/run")) << "nothing of the desktop either";
 }
 
 // RES_TYPE=1 without --screen-size gives a 1024 x 600 screen; an 800 x 480 one against it

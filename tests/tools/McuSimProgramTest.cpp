@@ -145,7 +145,7 @@ TEST_F(McuSimProgramTest, ExitCodesTellHelpBadOptionsAndBadScriptsApart) {
         {{"--pty", "--duration", "1"}, 0, "duration reached"},
         {{"--pty", "--car-type", "71"}, 2, "--car-type takes a number from 0 to 70"},
         {{"--pty", "--device", "/dev/null"}, 2, "exactly one of --pty and --device"},
-        {{"--frobnicate"}, 2, "unknown option --frobnicate"},
+        {{"--frobnicate"}, 2, "unknown option '--frobnicate'"},
         {{"--pty", "--script", Path("bad.txt")}, 3, "bad.txt:2: unknown command 'jump'"},
         {{"--pty", "--script", Path("missing.txt")}, 3, "cannot read the script"},
         {{"--device", Path("no-such-device")}, 1, "cannot open"},

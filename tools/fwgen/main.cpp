@@ -1,12 +1,13 @@
 // fwgen: makes the stand-in firmware images, as HEX files to look at or as the C++ source the
 // build compiles into the program as its "FIRMWARE" resources.
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ResourceSource.h"
 #include "StandInImages.h"
+#include "cmdline/CommandLine.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ const char kUsage[] =
     "the same bytes on every run. The first 16 bytes of program flash are the version block:\n"
     "\"TRFW\", version and resource id (16-bit little-endian each), then 0xFF.\n"
     "Do not put the HEX files beside the program in a device root: a file there is used in\n"
-    "place of the resource and deleted after the update.\n";
+    "place of the resource and deleted after the update.\n"
+    "exit status: 0 done, 1 when a file cannot be written, 2 on bad options.\n";
 
 // Writes only when the content differs, so the build does not recompile an unchanged source.
 bool WriteIfChanged(const std::string& path, const std::string& text) {
@@ -35,7 +37,8 @@ bool WriteIfChanged(const std::string& path, const std::string& text) {
     return bool(out.flush());
 }
 
-int List() {
+// The argument is unused: every job takes a path.
+int List(const std::string&) {
     for (const fwgen::StandInImage& image : fwgen::StandInImages()) {
         std::printf("%d %s %u %zu\n", image.nResourceId, image.pszFileName,
                     unsigned(image.nVersion), fwgen::MakeHexText(image).size());
@@ -68,23 +71,47 @@ int WriteResourceScript(const std::string& folder) {
     return 0;
 }
 
+int WriteSource(const std::string& path) {
+    if (WriteIfChanged(path, fwgen::MakeResourceSource())) return 0;
+    std::fprintf(stderr, "fwgen: cannot write %s\n", path.c_str());
+    return 1;
+}
+
+// The one thing to do, and where.
+struct Job {
+    int (*run)(const std::string&) = nullptr;
+    std::string where;
+    int nGiven = 0;
+};
+
+cmdline::Option JobOption(const char* name, const char* accepts, int (*run)(const std::string&),
+                          Job& job) {
+    return cmdline::Text(name, accepts, [&job, run](const std::string& v) {
+        job = {run, v, job.nGiven + 1};
+    });
+}
+
+// One row per option, with what its value may be.
+std::vector<cmdline::Option> OptionTable(Job& job) {
+    return {
+        JobOption("--source", "a file", WriteSource, job),
+        JobOption("--hex-dir", "a folder", WriteHexFiles, job),
+        JobOption("--rc", "a folder", WriteResourceScript, job),
+        cmdline::Flag("--list",
+                      [&job] {
+                          job = {List, "", job.nGiven + 1};
+                      }),
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) return List();
-    if (argc == 3 && std::strcmp(argv[1], "--hex-dir") == 0) return WriteHexFiles(argv[2]);
-    if (argc == 3 && std::strcmp(argv[1], "--rc") == 0) return WriteResourceScript(argv[2]);
-    if (argc == 3 && std::strcmp(argv[1], "--source") == 0) {
-        if (!WriteIfChanged(argv[2], fwgen::MakeResourceSource())) {
-            std::fprintf(stderr, "fwgen: cannot write %s\n", argv[2]);
-            return 1;
-        }
-        return 0;
-    }
-    std::fputs(kUsage, stderr);
-    return 2;
+    Job job;
+    const cmdline::Parsed parsed = cmdline::Parse(OptionTable(job), argc, argv);
+    if (parsed.outcome == cmdline::Parsed::kHelp) return std::fputs(kUsage, stdout), 0;
+    if (parsed.outcome == cmdline::Parsed::kBad) return cmdline::Refuse("fwgen", parsed.error);
+    if (job.nGiven != 1)
+        return cmdline::Refuse("fwgen", "give one of --source, --hex-dir, --rc and --list");
+    return job.run(job.where);
 }

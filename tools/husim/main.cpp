@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "cmdline/CommandLine.h"
 #include "husim/HeadUnit.h"
 #include "husim/Vocabulary.h"
 #include "platform/Host.h"
@@ -61,17 +62,8 @@ constexpr const char* kUsage =
     "joined or the profile cannot be written.\n";
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "husim: %s\n\n%s", message.c_str(), kUsage);
-    return 2;
-}
-
-bool ParseInt(const char* text, int lo, int hi, int& out) {
-    if (!text || !*text) return false;
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (*end || v < lo || v > hi) return false;
-    out = int(v);
-    return true;
+    std::fprintf(stderr, "husim: %s\n", message.c_str());
+    return cmdline::kExitBadOptions;
 }
 
 bool ParseWindows(const std::string& list, husim::HeadUnitOptions& o) {
@@ -100,70 +92,64 @@ bool ParseWindows(const std::string& list, husim::HeadUnitOptions& o) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct CommandLine {
     plat::HostOptions host = plat::DefaultHostOptions();
-    host.headless = true;
-    husim::HeadUnitOptions options;
-    options.players = husim::PlayerTitles();
+    husim::HeadUnitOptions unit;
     std::vector<std::string> commands;
     std::string script, follow, logPath;
     bool useStdin = false, profileOnly = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto take = [&]() { return ++i, v; };
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (arg == "--vendor") {
-            if (!ParseInt(take(), 0, 7, options.profile.vendor)) return Fail("--vendor needs 0-7");
-        } else if (arg == "--model") {
-            if (!ParseInt(take(), 0, 9, options.profile.model)) return Fail("--model needs 0-9");
-        } else if (arg == "--series") {
-            if (!ParseInt(take(), 0, 9, options.profile.series)) return Fail("--series needs 0-9");
-        } else if (arg == "--fornavi") {
-            if (!ParseInt(take(), -1000000, 1000000, options.forNavi))
-                return Fail("--fornavi needs a number");
-        } else if (arg == "--detect") {
-            const char* d = take();
-            if (d && !std::strcmp(d, "settings"))
-                options.profile.detection = husim::Detection::kSettings;
-            else if (d && !std::strcmp(d, "registry"))
-                options.profile.detection = husim::Detection::kRegistry;
-            else
-                return Fail("--detect needs settings or registry");
-        } else if (arg == "--windows") {
-            if (!v || !ParseWindows(take(), options)) return Fail("--windows: unknown window");
-        } else if (arg == "--screen-size") {
-            const char* s = take();
-            if (!s || (std::strcmp(s, "800x480") && std::strcmp(s, "1024x600")))
-                return Fail("--screen-size needs 800x480 or 1024x600");
-            options.screenWidth = s[0] == '8' ? 800 : 1024;
-            options.screenHeight = s[0] == '8' ? 480 : 600;
-        } else if (arg == "--device-root" || arg == "--runtime-dir" || arg == "--log" ||
-                   arg == "--trace" || arg == "--command" || arg == "--script" ||
-                   arg == "--follow") {
-            if (!v) return Fail(arg + " needs a value");
-            const std::string value = take();
-            if (arg == "--device-root") host.deviceRoot = value;
-            if (arg == "--runtime-dir") host.runtimeDir = value;
-            if (arg == "--log") logPath = value;
-            if (arg == "--trace") host.logFile = value;
-            if (arg == "--command") commands.push_back(value);
-            if (arg == "--script") script = value;
-            if (arg == "--follow") follow = value;
-        } else if (arg == "--stdin") {
-            useStdin = true;
-        } else if (arg == "--profile-only") {
-            profileOnly = true;
-        } else {
-            return Fail("unknown option " + arg);
-        }
-    }
+};
+
+// One row per option, with what its value may be.
+std::vector<cmdline::Option> OptionTable(CommandLine& c) {
+    husim::HeadUnitOptions& o = c.unit;
+    return {
+        cmdline::Number("--vendor", 0, 7, o.profile.vendor),
+        cmdline::Number("--model", 0, 9, o.profile.model),
+        cmdline::Number("--series", 0, 9, o.profile.series),
+        cmdline::Number("--fornavi", -1000000, 1000000, o.forNavi),
+        cmdline::Choice("--detect", {"settings", "registry"},
+                        [&o](size_t i) {
+                            o.profile.detection =
+                                i == 0 ? husim::Detection::kSettings : husim::Detection::kRegistry;
+                        }),
+        cmdline::Custom("--windows", "a comma-separated list of the windows in --help",
+                        [&o](const std::string& v) { return ParseWindows(v, o); }),
+        cmdline::Choice("--screen-size", {"800x480", "1024x600"},
+                        [&o](size_t i) {
+                            o.screenWidth = i == 0 ? 800 : 1024;
+                            o.screenHeight = i == 0 ? 480 : 600;
+                        }),
+        cmdline::Text("--device-root", "a folder", c.host.deviceRoot),
+        cmdline::Text("--runtime-dir", "a folder", c.host.runtimeDir),
+        cmdline::Text("--log", "a file", c.logPath),
+        cmdline::Text("--trace", "a file", c.host.logFile),
+        cmdline::Text("--command", "a command line",
+                      [&c](const std::string& v) { c.commands.push_back(v); }),
+        cmdline::Text("--script", "a file", c.script),
+        cmdline::Text("--follow", "a file", c.follow),
+        cmdline::Flag("--stdin", c.useStdin),
+        cmdline::Flag("--profile-only", c.profileOnly),
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine c;
+    c.host.headless = true;
+    c.unit.players = husim::PlayerTitles();
+    const cmdline::Parsed parsed = cmdline::Parse(OptionTable(c), argc, argv);
+    if (parsed.outcome == cmdline::Parsed::kHelp) return std::fputs(kUsage, stdout), 0;
+    if (parsed.outcome == cmdline::Parsed::kBad) return cmdline::Refuse("husim", parsed.error);
+    plat::HostOptions& host = c.host;
+    husim::HeadUnitOptions& options = c.unit;
+    std::vector<std::string>& commands = c.commands;
+    const std::string &script = c.script, &follow = c.follow, &logPath = c.logPath;
+    const bool useStdin = c.useStdin, profileOnly = c.profileOnly;
     if (const std::string why = husim::CheckProfile(options.profile); !why.empty())
-        return Fail("profile: " + why);
+        return cmdline::Refuse("husim", "profile: " + why);
     if (!script.empty()) {
         std::ifstream in(script);
         if (!in) return Fail("cannot read the script " + script);

@@ -14,7 +14,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "cmdline/CommandLine.h"
 #include "mcusim/CarNames.h"
 #include "mcusim/McuSim.h"
 #include "mcusim/SimLine.h"
@@ -114,17 +116,12 @@ struct Options {
     FaultOptions faults;
 };
 
-bool ParseLong(const char* text, long min, long max, long& value) {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtol(text, &end, 10);
-    return errno == 0 && end != text && *end == 0 && value >= min && value <= max;
-}
-
 void AddFault(Options& o, const char* text, AnswerFaultKind kind) {
     AnswerFault fault;
     if (!ParseAnswerFault(text, kind, fault)) {
-        std::fprintf(stderr, "mcusim: bad answer fault '%s' (see --help)\n", text);
+        cmdline::Refuse("mcusim",
+                        std::string("an answer fault takes C:N, a command C from 1 to 4 ") +
+                            "(C:N:MS for --late-answer), not '" + text + "'");
         o.badFault = true;
         return;
     }
@@ -135,7 +132,8 @@ void SetBootVersion(Options& o, const char* text) {
     unsigned major = 0, minor = 0;
     char rest = 0;
     if (std::sscanf(text, "%u.%u%c", &major, &minor, &rest) != 2 || major > 255 || minor > 255) {
-        std::fprintf(stderr, "mcusim: --boot-version takes MAJOR.MINOR, not '%s'\n", text);
+        cmdline::Refuse("mcusim",
+                        std::string("--boot-version takes MAJOR.MINOR, not '") + text + "'");
         o.badFault = true;
         return;
     }
@@ -147,7 +145,7 @@ void SetBusy(Options& o, const char* text) {
     unsigned every = 0, ms = 0;
     char rest = 0;
     if (std::sscanf(text, "%u:%u%c", &every, &ms, &rest) != 2 || every < 1 || ms > 600000) {
-        std::fprintf(stderr, "mcusim: --busy takes N:MS, not '%s'\n", text);
+        cmdline::Refuse("mcusim", std::string("--busy takes N:MS, not '") + text + "'");
         o.badFault = true;
         return;
     }
@@ -155,19 +153,23 @@ void SetBusy(Options& o, const char* text) {
     o.sim.bootloader.busyMs = ms;
 }
 
-// One row per option: its name, whether it takes a value, the number range, and what it sets.
+// One row per option: its name, whether it takes a value, the number range, what it sets and,
+// for a text value, what the value may be.
 struct OptionRow {
     const char* name;
     bool hasValue;
     long min, max;  // for numbers; min > max: the value is text
     void (*apply)(Options&, long, const char*);
+    const char* accepts = "a value";
 };
 
 const OptionRow kOptions[] = {
     {"--pty", false, 0, 0, [](Options& o, long, const char*) { o.pty = true; }},
-    {"--pty-link", true, 1, 0, [](Options& o, long, const char* s) { o.ptyLink = s; }},
-    {"--device", true, 1, 0, [](Options& o, long, const char* s) { o.device = s; }},
-    {"--script", true, 1, 0, [](Options& o, long, const char* s) { o.script = s; }},
+    {"--pty-link", true, 1, 0, [](Options& o, long, const char* s) { o.ptyLink = s; }, "a path"},
+    {"--device", true, 1, 0, [](Options& o, long, const char* s) { o.device = s; },
+     "a serial device path"},
+    {"--script", true, 1, 0, [](Options& o, long, const char* s) { o.script = s; },
+     "a script file"},
     {"--car-type", true, 0, 70,
      [](Options& o, long n, const char*) { o.sim.car.carType = int(n); }},
     {"--car-year", true, 0, 255,
@@ -199,67 +201,57 @@ const OptionRow kOptions[] = {
     {"--max-rects", true, 1, 15, [](Options& o, long n, const char*) { o.sim.maxRects = int(n); }},
     {"--bootloader", false, 0, 0,
      [](Options& o, long, const char*) { o.sim.bootloader.enabled = true; }},
-    {"--boot-version", true, 1, 0, [](Options& o, long, const char* s) { SetBootVersion(o, s); }},
+    {"--boot-version", true, 1, 0, [](Options& o, long, const char* s) { SetBootVersion(o, s); },
+     "MAJOR.MINOR"},
     {"--new-version", true, 0, 255,
      [](Options& o, long n, const char*) { o.sim.bootloader.newVersion = int(n); }},
-    {"--flash-out", true, 1, 0, [](Options& o, long, const char* s) { o.flashOut = s; }},
+    {"--flash-out", true, 1, 0, [](Options& o, long, const char* s) { o.flashOut = s; }, "a file"},
     {"--no-boot-info", false, 0, 0,
      [](Options& o, long, const char*) { o.sim.bootloader.answerBootInfo = false; }},
     {"--drop-answer", true, 1, 0,
-     [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kDrop); }},
+     [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kDrop); }, "C:N"},
     {"--corrupt-answer", true, 1, 0,
-     [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kCorrupt); }},
+     [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kCorrupt); }, "C:N"},
     {"--late-answer", true, 1, 0,
-     [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kLate); }},
+     [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kLate); }, "C:N:MS"},
     {"--dup-answer", true, 1, 0,
-     [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kDuplicate); }},
+     [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kDuplicate); }, "C:N"},
     {"--wrong-crc", false, 0, 0,
      [](Options& o, long, const char*) { o.sim.bootloader.wrongCrc = true; }},
     {"--slow-erase", true, 0, 600000,
      [](Options& o, long n, const char*) { o.sim.bootloader.eraseMs = uint32_t(n); }},
-    {"--busy", true, 1, 0, [](Options& o, long, const char* s) { SetBusy(o, s); }},
+    {"--busy", true, 1, 0, [](Options& o, long, const char* s) { SetBusy(o, s); }, "N:MS"},
 };
+
+// The rows above as the command line's table.
+std::vector<cmdline::Option> OptionTable(Options& o) {
+    std::vector<cmdline::Option> table;
+    for (const OptionRow& r : kOptions) {
+        const auto apply = r.apply;
+        if (!r.hasValue)
+            table.push_back(cmdline::Flag(r.name, [&o, apply] { apply(o, 0, nullptr); }));
+        else if (r.min <= r.max)
+            table.push_back(
+                cmdline::Number(r.name, r.min, r.max, [&o, apply](long n) { apply(o, n, ""); }));
+        else
+            table.push_back(cmdline::Text(
+                r.name, r.accepts, [&o, apply](const std::string& v) { apply(o, 0, v.c_str()); }));
+    }
+    return table;
+}
 
 // Returns -1 to go on, or the exit code to end with.
 int ParseOptions(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return kExitOk;
-        }
-        const OptionRow* row = nullptr;
-        for (const OptionRow& r : kOptions)
-            if (arg == r.name) row = &r;
-        if (!row) {
-            std::fprintf(stderr, "mcusim: unknown option %s (see --help)\n", arg.c_str());
-            return kExitUsage;
-        }
-        long number = 0;
-        const char* value = nullptr;
-        if (row->hasValue) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "mcusim: %s needs a value\n", row->name);
-                return kExitUsage;
-            }
-            value = argv[++i];
-            if (row->min <= row->max && !ParseLong(value, row->min, row->max, number)) {
-                std::fprintf(stderr, "mcusim: %s takes a number from %ld to %ld, not '%s'\n",
-                             row->name, row->min, row->max, value);
-                return kExitUsage;
-            }
-        }
-        row->apply(o, number, value);
-    }
+    const cmdline::Parsed parsed = cmdline::Parse(OptionTable(o), argc, argv);
+    if (parsed.outcome == cmdline::Parsed::kHelp) return std::fputs(kUsage, stdout), kExitOk;
+    if (parsed.outcome == cmdline::Parsed::kBad) return cmdline::Refuse("mcusim", parsed.error);
     if (o.badFault) return kExitUsage;
     o.sim.bootloader.pace = o.faults.pace;
     if (o.pty == !o.device.empty()) {
-        std::fputs("mcusim: give exactly one of --pty and --device (see --help)\n", stderr);
-        return kExitUsage;
+        return cmdline::Refuse("mcusim", "give exactly one of --pty and --device");
     }
     if (!o.ptyLink.empty() && !o.pty) {
-        std::fputs("mcusim: --pty-link needs --pty\n", stderr);
-        return kExitUsage;
+        return cmdline::Refuse("mcusim", "--pty-link needs --pty");
     }
     return -1;
 }

@@ -1,10 +1,11 @@
 // skingen: writes the trip window's skin files (NAME_800.bin, NAME_1024.bin) from the skin and
 // layout tables of ui/, so every button is drawn where its touch rectangle is.
-#include <cstdlib>
 #include <iostream>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "Generate.h"
+#include "cmdline/CommandLine.h"
 
 namespace {
 
@@ -22,9 +23,24 @@ constexpr const char* kUsage =
     "  --quiet              no progress lines\n"
     "Exit codes: 0 done, 1 a skin could not be made or written, 2 bad arguments.\n";
 
-int BadUsage(std::string_view message) {
-    std::cerr << "skingen: " << message << "\n" << kUsage;
-    return skingen::kExitUsage;
+std::vector<std::string> SkinNames() {
+    std::vector<std::string> names;
+    for (const ui::SkinRow& row : ui::AllSkins()) names.push_back(row.pszName);
+    return names;
+}
+
+// One row per option, with what its value may be.
+std::vector<cmdline::Option> OptionTable(skingen::GenerateOptions& o, bool& bOut) {
+    return {
+        cmdline::Text("--out", "a folder",
+                      [&o, &bOut](const std::string& v) { o.strOutDir = v, bOut = true; }),
+        cmdline::Choice("--skin", SkinNames(),
+                        [&o](size_t i) { o.skins.push_back(ui::AllSkins()[i].id); }),
+        cmdline::Text("--contact-sheet", "a file", o.strContactSheet),
+        cmdline::Text("--png-dir", "a folder", o.strPngDir),
+        cmdline::Number("--jobs", 1, 256, o.nJobs),
+        cmdline::Flag("--quiet", o.bQuiet),
+    };
 }
 
 }  // namespace
@@ -32,40 +48,10 @@ int BadUsage(std::string_view message) {
 int main(int argc, char** argv) {
     skingen::GenerateOptions options;
     bool bOut = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            return skingen::kExitOk;
-        } else if (arg == "--quiet") {
-            options.bQuiet = true;
-        } else if (arg == "--out" || arg == "--skin" || arg == "--contact-sheet" ||
-                   arg == "--png-dir" || arg == "--jobs") {
-            const char* v = value();
-            if (!v || !*v) return BadUsage(std::string(arg) + " needs a value");
-            if (arg == "--out") {
-                options.strOutDir = v;
-                bOut = true;
-            } else if (arg == "--skin") {
-                auto skin = ui::SkinByName(v);
-                if (!skin) return BadUsage(std::string("unknown skin ") + v);
-                options.skins.push_back(*skin);
-            } else if (arg == "--contact-sheet") {
-                options.strContactSheet = v;
-            } else if (arg == "--png-dir") {
-                options.strPngDir = v;
-            } else {
-                char* end = nullptr;
-                long n = std::strtol(v, &end, 10);
-                if (*end || n < 1 || n > 256) return BadUsage("--jobs needs a number 1..256");
-                options.nJobs = int(n);
-            }
-        } else {
-            return BadUsage(std::string("unknown argument ") + std::string(arg));
-        }
-    }
+    const cmdline::Parsed parsed = cmdline::Parse(OptionTable(options, bOut), argc, argv);
+    if (parsed.outcome == cmdline::Parsed::kHelp) return std::cout << kUsage, skingen::kExitOk;
+    if (parsed.outcome == cmdline::Parsed::kBad) return cmdline::Refuse("skingen", parsed.error);
     if (!bOut && options.strContactSheet.empty() && options.strPngDir.empty())
-        options.strOutDir = ".";
+        options.strOutDir.assign(1, '.');
     return skingen::Generate(options, std::cout, std::cerr);
 }
