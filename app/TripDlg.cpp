@@ -179,10 +179,8 @@ bool CTripDlg::MayDrawWholeSkin(UINT message) const {
 void CTripDlg::StartSerial() {
     m_Serial.SetSink(&m_link);
     if (m_cfg.m_nReset != 0) {
-        if (m_Serial.Start(m_cfg.m_nPort, kBaud))
+        if (NotePortResult(m_Serial.Start(m_cfg.m_nPort, kBaud)))
             TraceF("port COM%d open, reader started", m_cfg.m_nPort.load());
-        else
-            TraceF("port COM%d cannot be opened", m_cfg.m_nPort.load());
         SendCommand(6, 0);
     } else {
         StartTimer(kTimerCheckPort, 1000);

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "app/PortCheck.h"
+#include "app/PortFailure.h"
 #include "app/TripIds.h"
 #include "app/TripKeyRoutingHost.h"
 #include "app/TripMcuLink.h"
@@ -131,6 +132,7 @@ public:
     mcu::VehicleState m_vehicle;
     mcu::MirrorDisplay m_mirror;  // m_Screen and the mirror canvas, under "BUFFER_MUTEX"
     CSerialPort m_Serial;
+    CPortFailureNote m_portFailure;  // why the port could not be opened, traced once
     CTripMcuLink m_link;
     CTripVisibilityHost m_visHost{*this};
     headunit::VisibilityOps m_visOps{m_visHost};
@@ -189,6 +191,8 @@ private:
     void FindProcessManager();
     void ProvisionDriverPort();
     void StartSerial();
+    // Traces why the port did not open (once per reason); returns `bOpened`.
+    bool NotePortResult(bool bOpened);
     bool WriteMirrorPng(const std::string& hostPath);
 
     // IPortCheckHost

@@ -140,10 +140,17 @@ bool CTripDlg::IsPortOpen() {
     return m_Serial.IsOpen();
 }
 bool CTripDlg::OpenPort() {
-    return m_Serial.Open(m_cfg.m_nPort, 115200);
+    return NotePortResult(m_Serial.Open(m_cfg.m_nPort, 115200));
 }
 bool CTripDlg::StartPort() {
-    return m_Serial.Start(m_cfg.m_nPort, 115200);
+    return NotePortResult(m_Serial.Start(m_cfg.m_nPort, 115200));
+}
+bool CTripDlg::NotePortResult(bool bOpened) {
+    if (bOpened)
+        m_portFailure.Clear();
+    else
+        m_portFailure.Trace(m_cfg.m_nPort, m_Serial.LastError());
+    return bOpened;
 }
 void CTripDlg::ClosePort() {
     m_Serial.Close();

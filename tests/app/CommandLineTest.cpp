@@ -4,7 +4,9 @@
 // the environment alone and make no device folder.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -115,6 +117,34 @@ TEST_F(CommandLineTest, ScreenSizeFollowsResType) {
         // PORT 3 is mapped by nothing: said once, with the option that maps it.
         EXPECT_EQ(Count(Log("size.log"), "COM3 has no host device"), 1u) << Log("size.log");
         EXPECT_NE(Log("size.log").find("--port-map 3="), std::string::npos);
+    }
+}
+
+// A port that cannot be opened is traced with the host device it maps to and the system's
+// reason, or with the option that maps it.
+TEST_F(CommandLineTest, APortThatCannotBeOpenedNamesItsHostDeviceAndTheReason) {
+    InstallSkinsAndSettings("CAR_TYPE=24\nPORT=2\nRESET=1\n");
+    std::ofstream(m_root + "/plain-file") << "not a tty";
+    const struct {
+        std::vector<std::string> map;
+        std::string says;
+    } cases[] = {
+        {{"--port-map", "2=" + m_root + "/gone"},
+         "port COM2 (host device " + m_root + "/gone) cannot be opened: " + std::strerror(ENOENT)},
+        {{"--port-map", "2=" + m_root + "/plain-file"},
+         "port COM2 (host device " + m_root +
+             "/plain-file) cannot be opened: " + std::strerror(ENOTTY)},
+        {{}, "port COM2 cannot be opened: no host device stands for it (--port-map 2=DEVICE)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        ChildProcess p;
+        ASSERT_TRUE(p.Start(Args(c.map), {}, m_root + "/port.log"));
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return Log("port.log").find("trip window up") != std::string::npos; }, 20s))
+            << Log("port.log");
+        EXPECT_EQ(p.Stop(15, 20s), 0) << Log("port.log");
+        EXPECT_EQ(Count(Log("port.log"), c.says), 1u) << Log("port.log");
     }
 }
 

@@ -97,6 +97,9 @@ private:
     std::shared_ptr<Impl> m_pImpl;
 };
 
+// The system's wording of a serial device's LastError, for traces ("Device or resource busy").
+std::string SerialErrorText(DWORD error);
+
 // The host path a target serial name maps to, or empty when it is not mapped.
 std::string ResolveSerialName(WStringView name);
 // Maps port n to a host path for this process, before the registry mapping; an empty path
