@@ -21,6 +21,13 @@ TraceState& State() {
     return state;
 }
 
+// Some of the target's trace texts carry their own "\n"; a line ends only once.
+void WriteLine(std::FILE* file, std::string_view line) {
+    if (line.ends_with('\n')) line.remove_suffix(line.ends_with("\r\n") ? 2 : 1);
+    std::fwrite(line.data(), 1, line.size(), file);
+    std::fputs("\r\n", file);
+}
+
 }  // namespace
 
 void ConfigureTrace(const TraceConfig& config) {
@@ -42,13 +49,9 @@ TraceSink SetTraceSink(TraceSink sink) {
 void Trace(std::string_view line) {
     auto& st = State();
     std::lock_guard lock(st.mutex);
-    if (st.config.toStderr) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fputs("\r\n", stderr);
-    }
+    if (st.config.toStderr) WriteLine(stderr, line);
     if (st.log) {
-        std::fwrite(line.data(), 1, line.size(), st.log);
-        std::fputs("\r\n", st.log);
+        WriteLine(st.log, line);
         std::fflush(st.log);
     }
     if (st.sink) st.sink(line);

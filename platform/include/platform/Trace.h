@@ -1,6 +1,8 @@
 // The debug trace: diagnostic lines in English for developers, never shown to the user.
 // Each call writes one line followed by CR LF to the debug output (stderr, and the log file
-// when one is configured). Thread-safe; lines from different threads never interleave.
+// when one is configured). A text that already ends in a line break (some of the target's
+// trace texts carry their own "\n") ends there, without a second, empty line; the sink gets
+// the text as traced. Thread-safe; lines from different threads never interleave.
 #pragma once
 
 #include <functional>
