@@ -1,6 +1,7 @@
 #include "ui/TouchActions.h"
 
 #include <array>
+#include <cstdint>
 #include <span>
 
 #include "ui/CarTypeSet.h"
@@ -15,14 +16,19 @@ struct When {
     CarTypeSet types;
     YearRule year = kAnyYear;
     YearRule variant = kAnyYear;
+    int32_t nCarsUpTo = INT32_MIN;  // also every car type up to this one, negative ones included
     constexpr bool Holds(const ButtonContext& c) const {
-        return (bAnyCar || types.Contains(c.nCarType)) && year.Holds(c.nCarYear) &&
-               variant.Holds(c.nButtonVariant);
+        const bool bCar = bAnyCar || types.Contains(c.nCarType) || c.nCarType <= nCarsUpTo;
+        return bCar && year.Holds(c.nCarYear) && variant.Holds(c.nButtonVariant);
     }
 };
 constexpr When kAlways{};
 constexpr When Car(CarTypeSet types, YearRule year = kAnyYear) {
     return {false, types, year, kAnyYear};
+}
+// Every car type up to `nLast` (however far below 0) and the types of `more`.
+constexpr When CarsUpTo(int32_t nLast, CarTypeSet more) {
+    return {false, more, kAnyYear, kAnyYear, nLast};
 }
 constexpr When Year(YearRule year) {
     return {true, {}, year, kAnyYear};
@@ -51,7 +57,7 @@ constexpr ButtonCommand kHide{TouchAction::Hide};
 constexpr ButtonCommand kScreenOff{TouchAction::ScreenOff};
 constexpr ButtonCommand kClose{TouchAction::Close};
 
-const CarTypeSet kUpTo30Or40 = CarTypeSet::Range(0, 30) | CarTypeSet{40};
+const When kUpTo30Or40 = CarsUpTo(30, {40});
 
 // clang-format off
 // The com_blue skin (kind 1); the other tables fall back to it.
@@ -75,9 +81,9 @@ const Row kTableA[] = {
     {19, kAlways,                 C(3, 5)},
     {20, kAlways,                 C(1, 1)},
     {21, kAlways,                 C(4, 3)}, {22, kAlways, C(4, 2)},
-    {23, Car(kUpTo30Or40),        C(4, 5)},
+    {23, kUpTo30Or40,             C(4, 5)},
     {23, kAlways,                 C(4, 4)},
-    {24, Car(kUpTo30Or40),        C(4, 4)},
+    {24, kUpTo30Or40,             C(4, 4)},
     {24, kAlways,                 C(4, 5)},
     {25, kAlways,                 C(2, 1)},
     {26, kAlways,                 kHide},

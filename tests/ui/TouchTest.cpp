@@ -3,6 +3,7 @@
 // and drag, and the button looks drawn onto the window.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,14 @@ const ActionCase kActionCases[] = {
     {1,  0,  40, 0,  23, kCmd,                      4, 5},
     {1,  0,  31, 0,  23, kCmd,                      4, 4},
     {1,  0,  31, 0,  24, kCmd,                      4, 5},
-    {1,  0,  -3, 0,  23, kCmd,                      4, 4},   // an unknown car type: "else"
+    {1,  0,  30, 0,  23, kCmd,                      4, 5},   // 30 or less, or 40
+    {1,  0,  30, 0,  24, kCmd,                      4, 4},
+    {1,  0,  41, 0,  24, kCmd,                      4, 5},
+    {1,  0,  -3, 0,  23, kCmd,                      4, 5},   // negative types are "30 or less"
+    {1,  0,  -3, 0,  24, kCmd,                      4, 4},
+    {4,  0,  -3, 0,  23, kCmd,                      4, 5},   // com_red: through table A
+    {1,  0,  INT32_MIN, 0, 23, kCmd,                4, 5},
+    {1,  0,  INT32_MAX, 0, 23, kCmd,                4, 4},
     {1,  0,  21, 0,  30, kCmd,                      1, 6},
     {1,  0,  5,  0,  30, kCmd,                      2, 6},
     {1,  0,  5,  0,  26, TouchAction::Hide,         0, 0},
