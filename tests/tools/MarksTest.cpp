@@ -30,7 +30,8 @@ Seen Detect(const mcusim::CarModel& car, const CPagePicture& picture) {
             mcu::DetectAux(model, plane), mcu::IdleByRule(model, plane, false)};
 }
 
-// A page of the trip computer after some driving, with the marks drawn over it.
+// A page of the trip computer after some driving, laid out in the car's crop, with the marks
+// drawn over it.
 CPagePicture Draw(const mcusim::CarModel& car, mcusim::TripPage page, const DisplayMarks& marks) {
     static const mcusim::CTripComputer trip = [] {
         mcusim::CTripComputer t;
@@ -38,7 +39,7 @@ CPagePicture Draw(const mcusim::CarModel& car, mcusim::TripPage page, const Disp
         return t;
     }();
     CPagePicture picture;
-    trip.Render(picture, page, "ALL NEW CARENS");
+    trip.Render(picture, page, "ALL NEW CARENS", mcusim::ShownArea(car.carType), marks.aux);
     mcusim::ApplyMarks(picture, car, marks);
     return picture;
 }

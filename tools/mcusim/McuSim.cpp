@@ -6,7 +6,6 @@
 #include "mcusim/CarNames.h"
 #include "mcusim/CommandNames.h"
 #include "mcusim/PictureDiff.h"
-#include "mcusim/PixelFont.h"
 #include "platform/Clock.h"
 
 namespace mcusim {
@@ -118,11 +117,11 @@ void CMcuSim::QueueStatusReport() {
 void CMcuSim::Compose() {
     m_picture.Clear();
     const CarModel& car = m_options.car;
-    m_trip.Render(m_picture, m_page, CarDisplayName(car.carType, car.carYear));
     // The audio source on the footer: the head unit takes the AUX state of a screen frame only
     // when the picture changed, so the label carries it for the cars that send it in the
     // version byte.
-    if (m_marks.aux) DrawText(m_picture, 150, 104, "AUX");
+    m_trip.Render(m_picture, m_page, CarDisplayName(car.carType, car.carYear),
+                  ShownArea(car.carType), m_marks.aux);
     ApplyMarks(m_picture, car, m_marks);
 }
 

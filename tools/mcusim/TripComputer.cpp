@@ -19,14 +19,72 @@ struct PageRow {
     const char* name;
     const char* title;
     const char* unit;
+    const char* widestValue;  // the layout leaves room for it
 };
 
 constexpr PageRow kPages[] = {
-    {TripPage::kFuelEconomy, "fuel", "AVG FUEL ECONOMY", "km/L"},
-    {TripPage::kDistanceToEmpty, "range", "DISTANCE TO EMPTY", "km"},
-    {TripPage::kTripTime, "time", "TRIP TIME", ""},
-    {TripPage::kAverageSpeed, "speed", "AVG SPEED", "km/h"},
+    {TripPage::kFuelEconomy, "fuel", "AVG FUEL ECONOMY", "km/L", "88.8"},
+    {TripPage::kDistanceToEmpty, "range", "DISTANCE TO EMPTY", "km", "8888"},
+    {TripPage::kTripTime, "time", "TRIP TIME", "", "88:88:88"},
+    {TripPage::kAverageSpeed, "speed", "AVG SPEED", "km/h", "888"},
 };
+
+// The layouts a page may take, the largest first; the first that fits the area is used.
+struct LayoutChoice {
+    int titleScale, valueScale;
+    bool bar, footer;
+};
+constexpr LayoutChoice kChoices[] = {
+    {2, 5, true, true},   {2, 5, false, true},  {2, 4, true, true},   {2, 4, false, true},
+    {2, 5, false, false}, {2, 4, false, false}, {2, 3, false, true},  {2, 3, false, false},
+    {1, 4, false, true},  {1, 3, false, true},  {1, 3, false, false}, {1, 2, false, false},
+    {1, 1, false, false},
+};
+
+// Spacing of the parts, in pixels: the margins inside the area and the gaps between parts.
+constexpr int kMarginX = 6, kRuleInset = 4, kValueInset = 16, kUnitGap = 6;
+constexpr int kMarginTop = 4, kTitleGap = 4, kRuleGap = 10, kBarGap = 11, kFooterGap = 9;
+constexpr int kBarHeight = 9, kFooterTextGap = 8;
+constexpr int kNameChars = 23;  // most of the footer's car name, clear of the AUX label
+constexpr int kAuxWidth = 3 * kGlyphAdvance;
+
+// Visible width of a text: its advance without the gap after the last glyph.
+int InkWidth(std::string_view text, int scale) {
+    return text.empty() ? 0 : TextWidth(text, scale) - scale;
+}
+
+int UnitScale(const PageLayout& l) {
+    return l.valueScale >= 4 ? 2 : 1;
+}
+
+PageLayout Place(const DisplayArea& area, const LayoutChoice& c) {
+    PageLayout l;
+    l.titleScale = c.titleScale, l.valueScale = c.valueScale, l.bar = c.bar, l.footer = c.footer;
+    l.x = area.left + kMarginX;
+    l.valueX = area.left + kValueInset;
+    l.titleY = area.top + kMarginTop;
+    l.ruleY = l.titleY + kGlyphHeight * c.titleScale + kTitleGap;
+    l.valueY = l.ruleY + kRuleGap;
+    int y = l.valueY + kGlyphHeight * c.valueScale;
+    if (c.bar) l.barY = y + kBarGap, y = l.barY + kBarHeight;
+    if (c.footer) {
+        l.footerRuleY = y + kFooterGap;
+        l.footerY = l.footerRuleY + kFooterTextGap;
+        y = l.footerY + kGlyphHeight;
+    }
+    l.bottom = y - 1;
+    return l;
+}
+
+// Whether the page fits the area in this layout, the AUX label included.
+bool Fits(const DisplayArea& area, const PageRow& row, const PageLayout& l) {
+    const int valueRight = l.valueX + TextWidth(row.widestValue, l.valueScale) + kUnitGap +
+                           InkWidth(row.unit, UnitScale(l));
+    const int titleRight =
+        l.x + InkWidth(row.title, l.titleScale) + (l.footer ? 0 : kUnitGap + kAuxWidth);
+    return l.bottom <= area.bottom && titleRight <= area.right - kMarginX &&
+           valueRight <= area.right - kRuleInset;
+}
 
 const PageRow& Row(TripPage page) {
     const int i = std::clamp(int(page), 0, kTripPageCount - 1);
@@ -40,6 +98,19 @@ std::string Format(const char* format, double value) {
 }
 
 }  // namespace
+
+PageLayout LayOutPage(const DisplayArea& area, TripPage page) {
+    PageLayout l;
+    for (const LayoutChoice& c : kChoices) {
+        l = Place(area, c);
+        if (Fits(area, Row(page), l)) break;
+    }
+    return l;
+}
+
+const char* TripPageTitle(TripPage page) {
+    return Row(page).title;
+}
 
 const char* TripPageName(TripPage page) {
     return Row(page).name;
@@ -103,27 +174,40 @@ std::string CTripComputer::ValueText(TripPage page) const {
     return "";
 }
 
-void CTripComputer::Render(CPagePicture& picture, TripPage page, const std::string& carName) const {
+void CTripComputer::Render(CPagePicture& picture, TripPage page, const std::string& carName,
+                           const DisplayArea& area, bool auxLabel) const {
     const PageRow& row = Row(page);
-    DrawText(picture, 6, 4, row.title, 2);
-    picture.FillBox(4, 22, 315, 22, true);
+    const PageLayout l = LayOutPage(area, page);
+    const int ruleLeft = area.left + kRuleInset, ruleRight = area.right - kRuleInset;
+    DrawText(picture, l.x, l.titleY, row.title, l.titleScale);
+    picture.FillBox(ruleLeft, l.ruleY, ruleRight, l.ruleY, true);
 
     // The value in large digits, the unit beside it on the same baseline.
-    const std::string value = ValueText(page);
-    const int valueWidth = DrawText(picture, 16, 32, value, 5);
-    DrawText(picture, 16 + valueWidth + 6, 32 + 35 - 14, row.unit, 2);
+    const int valueWidth = DrawText(picture, l.valueX, l.valueY, ValueText(page), l.valueScale);
+    const int unitScale = UnitScale(l);
+    DrawText(picture, l.valueX + valueWidth + kUnitGap,
+             l.valueY + kGlyphHeight * (l.valueScale - unitScale), row.unit, unitScale);
 
-    // Current speed as a bar of 0 to 120 km/h.
-    picture.FillBox(16, 78, 303, 78, true);
-    picture.FillBox(16, 86, 303, 86, true);
-    const int barEnd = 16 + int(std::min(m_dSpeed, 120.0) / 120.0 * 287);
-    if (barEnd > 16) picture.FillBox(16, 80, barEnd, 84, true);
-
-    picture.FillBox(4, 96, 315, 96, true);
-    DrawText(picture, 6, 104, carName.substr(0, 23), 1);  // clear of the AUX label
+    if (l.bar) {  // current speed as a bar of 0 to 120 km/h
+        const int left = l.valueX, right = area.right - kValueInset;
+        picture.FillBox(left, l.barY, right, l.barY, true);
+        picture.FillBox(left, l.barY + kBarHeight - 1, right, l.barY + kBarHeight - 1, true);
+        const int barEnd = left + int(std::min(m_dSpeed, 120.0) / 120.0 * (right - left));
+        if (barEnd > left) picture.FillBox(left, l.barY + 2, barEnd, l.barY + kBarHeight - 3, true);
+    }
+    if (!l.footer) {
+        if (auxLabel) DrawText(picture, area.right - kMarginX - kAuxWidth + 1, l.titleY, "AUX");
+        return;
+    }
+    picture.FillBox(ruleLeft, l.footerRuleY, ruleRight, l.footerRuleY, true);
     char pageText[32];
     std::snprintf(pageText, sizeof pageText, "%d/%d", int(page) + 1, kTripPageCount);
-    DrawText(picture, 314 - TextWidth(pageText), 104, pageText, 1);
+    const int pageX = area.right - kMarginX + 1 - TextWidth(pageText);
+    const int nameChars =
+        std::clamp((pageX - l.x - kAuxWidth - 2 * kMarginX) / kGlyphAdvance, 0, kNameChars);
+    DrawText(picture, l.x, l.footerY, carName.substr(0, size_t(nameChars)));
+    if (auxLabel) DrawText(picture, l.x + nameChars * kGlyphAdvance + kMarginX, l.footerY, "AUX");
+    DrawText(picture, pageX, l.footerY, pageText);
 }
 
 }  // namespace mcusim
