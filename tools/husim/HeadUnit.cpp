@@ -175,8 +175,9 @@ bool CHeadUnit::Start() {
     for (const auto& t : titles) list += (list.empty() ? "" : ",") + ToUtf8(t);
     const Profile& p = m_options.profile;
     m_log.Remark("head unit up: vendor " + std::to_string(p.vendor) + " model " +
-                 std::to_string(p.model) + " series " + std::to_string(p.series) + "; windows " +
-                 list);
+                 std::to_string(p.model) + " series " + std::to_string(p.series) + "; screen " +
+                 std::to_string(m_options.screenWidth) + "x" +
+                 std::to_string(m_options.screenHeight) + "; windows " + list);
     return true;
 }
 
