@@ -1,7 +1,6 @@
 // Host entry point: reads the options, starts the host backend and runs the application.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -125,8 +124,8 @@ std::vector<cmdline::Option> OptionTable(CommandLine& c) {
         cmdline::Text("--runtime-dir", "a folder", c.host.runtimeDir),
         cmdline::Text("--log", "a file", c.logPath),
         cmdline::Text("--trace", "a file", c.host.logFile),
-        cmdline::Text("--command", "a command line",
-                      [&c](const std::string& v) { c.commands.push_back(v); }),
+        cmdline::Custom("--command", "a command line",
+                        [&c](const std::string& v) { return c.commands.push_back(v), true; }),
         cmdline::Text("--script", "a file", c.script),
         cmdline::Text("--follow", "a file", c.follow),
         cmdline::Flag("--stdin", c.useStdin),
