@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# usage: [SETTING=VALUE]... bash scripts/run.sh
+#
 # The main job: builds the project, starts the simulated MCU on a pty, the simulated head unit
 # (its process manager, "GiNi" and the media players, a player in front) and the trip program on
 # that port, headless, tracing to stderr. The MCU presses a key of the car now and then: the
@@ -12,15 +14,24 @@
 # the wire's pace, so the largest image takes about half a minute, as in a car; the MCU's flash
 # is written to RUN_DIR/flash.hex at the end (default 45 seconds).
 #
-# Settings: CAR_TYPE (default 13) and CAR_YEAR (default 0) choose the car, SCREEN=1024x600 the
-# head unit's screen (default 800x480; the player covers it), MCUSIM_ARGS, HUSIM_ARGS and
-# TRIP_ARGS add options to the programs, HEADLESS=1 forces screenshots, RUN_DIR keeps the
-# files, RUN_BUILD=0 uses the programs as they are built (in RUN_BUILD_DIR, default
-# build/default). A value a program does not take ends
-# the script before anything starts, with that program's own reason (exit status 2); a program
-# that cannot start ends it with its reason (exit status 1). Every process the script starts
-# ends with it.
+# Settings: CAR_TYPE (default 13) and CAR_YEAR (default 0) choose the car (README.md lists the
+# car types with skins of their own), SCREEN=1024x600 the head unit's screen (default 800x480;
+# the player covers it), MCUSIM_ARGS, HUSIM_ARGS and TRIP_ARGS add options to the programs,
+# HEADLESS=1 forces screenshots, RUN_DIR keeps the files, RUN_BUILD=0 uses the programs as they
+# are built (in RUN_BUILD_DIR, default build/default).
+#
+# Exit status: 0 after the run; 2 when a setting is bad: a value a program does not take ends
+# the script before anything starts, with that program's own reason; 1 when a program cannot
+# start (with its reason); 130 after Ctrl-C. Every process the script starts ends with it.
 set -euo pipefail
+case "${1:-}" in
+  -h | --help)  # the comment above, without its marks
+    sed -n '2,/^set -euo/{/^#/s/^# \{0,1\}//p}' "$0"
+    exit 0 ;;
+  "") ;;
+  *) echo "run: unknown argument '$1'; the settings are environment variables, see --help" >&2
+     exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
 
 if [ "${RUN_BUILD:-1}" != 0 ]; then

@@ -63,6 +63,26 @@ protected:
     std::string m_root, m_work;
 };
 
+TEST_F(RunScriptTest, HelpAndArguments) {
+    const struct {
+        const char* arg;
+        int status;
+        const char* says;
+    } cases[] = {{"--help", 0, "usage: [SETTING=VALUE]... bash scripts/run.sh"},
+                 {"now", 2, "run: unknown argument 'now'"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arg);
+        testsupport::ChildProcess p;
+        const std::string out = m_root + "/out.txt";
+        ASSERT_TRUE(p.Start({"/bin/sh", "-c", "exec bash \"$0\" \"$1\" > \"$2\" 2>&1",
+                             TRIP_SOURCE_DIR "/scripts/run.sh", c.arg, out},
+                            {}, m_root + "/stderr.txt"));
+        EXPECT_EQ(p.Wait(20s), c.status);
+        EXPECT_NE(testsupport::ReadFile(out).find(c.says), std::string::npos)
+            << testsupport::ReadFile(out);
+    }
+}
+
 TEST_F(RunScriptTest, ASettingAProgramDoesNotTakeEndsItWithThatProgramsReason) {
     const struct {
         std::string setting, says;
