@@ -90,6 +90,7 @@ TEST_F(RunScriptTest, ASettingAProgramDoesNotTakeEndsItWithThatProgramsReason) {
         {"CAR_TYPE=abc", "run: mcusim: --car-type takes a number from 0 to 70, not 'abc'"},
         {"CAR_TYPE=99", "run: mcusim: --car-type takes a number from 0 to 70, not '99'"},
         {"SCREEN=640x480", "run: husim: --screen-size takes 800x480 or 1024x600, not '640x480'"},
+        {"MCUSIM_ARGS=--drop-answer 9", "run: mcusim: an answer fault takes C:N"},
         {"RUN_SECONDS=soon", "run: RUN_SECONDS=soon: whole seconds"},
     };
     for (const auto& c : cases) {

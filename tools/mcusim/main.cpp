@@ -243,16 +243,13 @@ std::vector<cmdline::Option> OptionTable(Options& o) {
 // Returns -1 to go on, or the exit code to end with.
 int ParseOptions(int argc, char** argv, Options& o) {
     const cmdline::Parsed parsed = cmdline::Parse(OptionTable(o), argc, argv);
+    if (o.badFault) return kExitUsage;  // said by the option's own check, before any --help
     if (parsed.outcome == cmdline::Parsed::kHelp) return std::fputs(kUsage, stdout), kExitOk;
     if (parsed.outcome == cmdline::Parsed::kBad) return cmdline::Refuse("mcusim", parsed.error);
-    if (o.badFault) return kExitUsage;
     o.sim.bootloader.pace = o.faults.pace;
-    if (o.pty == !o.device.empty()) {
+    if (o.pty == !o.device.empty())
         return cmdline::Refuse("mcusim", "give exactly one of --pty and --device");
-    }
-    if (!o.ptyLink.empty() && !o.pty) {
-        return cmdline::Refuse("mcusim", "--pty-link needs --pty");
-    }
+    if (!o.ptyLink.empty() && !o.pty) return cmdline::Refuse("mcusim", "--pty-link needs --pty");
     return -1;
 }
 
