@@ -1,19 +1,25 @@
-// Image decoding on the host: the format is told by its signature and handed to its decoder
-// (libpng, libjpeg, SDL2's BMP reader, giflib). PNG goes through libpng's simplified
-// interface, which does the colour conversion itself.
+// Image decoding, the same code on every backend: the format is told by its signature and
+// handed to its decoder (libpng, libjpeg-turbo, giflib, and a BMP reader of our own). PNG
+// goes through libpng's simplified interface, which does the colour conversion itself.
 #include "platform/Imaging.h"
 
 #include <png.h>
 
 #include <cstring>
 
-#include "host/ImagingCodecs.h"
+#include "imaging/Codecs.h"
 
 namespace plat {
 
 namespace detail {
 
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out) {
+    std::string flat;
+    if (IsInterlacedWidePng(data, size)) {
+        if (!FlattenInterlacedPng(data, size, flat)) return false;
+        data = reinterpret_cast<const uint8_t*>(flat.data());
+        size = flat.size();
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
