@@ -184,19 +184,22 @@ Hwnd GetForegroundWindow() {
     return FromHwnd(::GetForegroundWindow());
 }
 
+namespace {
+// The system calls it with its own calling convention.
+BOOL CALLBACK CollectOwnVisible(HWND h, LPARAM param) {
+    ::DWORD pid = 0;
+    ::GetWindowThreadProcessId(h, &pid);
+    wchar_t name[32];
+    if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(h) && ::GetClassNameW(h, name, 32) &&
+        std::wstring_view(name) == kWindowClass)
+        reinterpret_cast<std::vector<Hwnd>*>(param)->push_back(FromHwnd(h));
+    return TRUE;
+}
+}  // namespace
+
 std::vector<Hwnd> GetZOrder() {
     std::vector<Hwnd> topDown;
-    ::EnumWindows(
-        [](HWND h, LPARAM param) -> BOOL {
-            ::DWORD pid = 0;
-            ::GetWindowThreadProcessId(h, &pid);
-            wchar_t name[32];
-            if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(h) &&
-                ::GetClassNameW(h, name, 32) && std::wstring_view(name) == kWindowClass)
-                reinterpret_cast<std::vector<Hwnd>*>(param)->push_back(FromHwnd(h));
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&topDown));
+    ::EnumWindows(CollectOwnVisible, reinterpret_cast<LPARAM>(&topDown));
     return {topDown.rbegin(), topDown.rend()};
 }
 
