@@ -104,20 +104,23 @@ const HostOptions& CurrentHostOptions() {
     return g_options;
 }
 
+namespace {
+// The system calls it with its own calling convention.
+BOOL CALLBACK CloseOwnWindow(HWND hwnd, LPARAM) {
+    ::DWORD pid = 0;
+    ::GetWindowThreadProcessId(hwnd, &pid);
+    wchar_t name[32];
+    if (pid == ::GetCurrentProcessId() && ::GetClassNameW(hwnd, name, 32) &&
+        std::wstring_view(name) == L"TripWindow")
+        ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+}  // namespace
+
 void RequestQuit() {
     detail::WindowSystem::Get().PostToAllLocal({Hwnd{}, WM_CLOSE, 0, 0});
     // Programs on real windows: the close goes to each of this process's own windows.
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM) -> BOOL {
-            ::DWORD pid = 0;
-            ::GetWindowThreadProcessId(hwnd, &pid);
-            wchar_t name[32];
-            if (pid == ::GetCurrentProcessId() && ::GetClassNameW(hwnd, name, 32) &&
-                std::wstring_view(name) == L"TripWindow")
-                ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
-            return TRUE;
-        },
-        0);
+    ::EnumWindows(CloseOwnWindow, 0);
 }
 
 }  // namespace plat
