@@ -163,7 +163,8 @@ cmake_cross() {
     -DCMAKE_INSTALL_PREFIX="$prefix" "${@:3}" >"$log" 2>&1 ||
     fail "configuring $(basename "$1") failed (see $log)"
   cmake --build "$2" -j "$jobs" >>"$log" 2>&1 || fail "building $(basename "$1") failed (see $log)"
-  cmake --install "$2" >>"$log" 2>&1 || fail "installing $(basename "$1") failed (see $log)"
+  cmake --install "$2" --prefix "$prefix" >>"$log" 2>&1 ||
+    fail "installing $(basename "$1") failed (see $log)"
 }
 
 build_libjpeg_turbo() {
@@ -171,7 +172,7 @@ build_libjpeg_turbo() {
   src=$(unpacked libjpeg-turbo "$(version_of libjpeg-turbo)")
   say "building libjpeg-turbo"
   cmake_cross "$src" "$work/jpeg" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
-    -DWITH_SIMD=OFF -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include
+    -DWITH_SIMD=OFF -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DCMAKE_INSTALL_INCLUDEDIR="$prefix/include"
 }
 
 build_libpng() {
@@ -181,7 +182,7 @@ build_libpng() {
   cmake_cross "$src" "$work/png" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
     -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_EXECUTABLES=ON -DSKIP_INSTALL_PROGRAMS=ON \
     -DZLIB_LIBRARY="/usr/$triplet/lib/libz.a" -DZLIB_INCLUDE_DIR="/usr/$triplet/include" \
-    -DCMAKE_INSTALL_LIBDIR=lib
+    -DCMAKE_INSTALL_LIBDIR="$prefix/lib"
 }
 
 build_libdeflate

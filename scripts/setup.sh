@@ -21,6 +21,7 @@ packages=(
   libjpeg62-turbo-dev
   libgif-dev
   libpixman-1-dev
+  libdeflate-dev
   xvfb
   xauth
   clang-format
@@ -31,6 +32,8 @@ packages=(
   wine
   wine64
   wine32:i386
+  dpkg-dev
+  libz-mingw-w64-dev
 )
 
 # The target is 32-bit: its Windows build runs under 32-bit Wine, which comes from i386.

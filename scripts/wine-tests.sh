@@ -77,6 +77,8 @@ reg_file="$prefix/trip-setup.reg"
 } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } > "$reg_file"
 wine regedit /S "$(winepath -w "$reg_file")" >/dev/null 2>&1
 
+echo "== $preset: image libraries for $triplet"
+bash scripts/mingw-deps.sh "$triplet"
 echo "== $preset: configure and build ($triplet)"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$jobs"
