@@ -124,12 +124,12 @@ version_of() { sed -n "s/^$1 //p" <<<"$wanted"; }
 static_lib() {
   local name=$1 src=$2
   shift 2
-  local objs=() f
+  local objs=() f obj
   mkdir -p "$work/$name"
   for f in "$@"; do
-    "$cc" -O2 -I"$src" -I"$prefix/include" ${EXTRA_CFLAGS:-} -c "$src/$f" \
-      -o "$work/$name/$(basename "$f" .c).o"
-    objs+=("$work/$name/$(basename "$f" .c).o")
+    obj="$work/$name/${f//\//_}.o"  # lib/x86/x.c and lib/arm/x.c are two objects
+    "$cc" -O2 -I"$src" -I"$prefix/include" -c "$src/$f" -o "$obj"
+    objs+=("$obj")
   done
   "$triplet-ar" rcs "$prefix/lib/$name.a" "${objs[@]}"
 }

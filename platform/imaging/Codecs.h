@@ -12,6 +12,9 @@
 namespace plat::detail {
 
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out);
+// The skins' PNGs (8-bit RGB or RGBA, not interlaced, nothing that changes the samples)
+// without libpng; false for every other file, which libpng then reads (see PngDirect.cpp).
+bool DecodePngDirect(const uint8_t* data, size_t size, DecodedImage& out);
 bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out);
 bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out);
 bool DecodeGif(const uint8_t* data, size_t size, DecodedImage& out);

@@ -1,6 +1,7 @@
 // Image decoding, the same code on every backend: the format is told by its signature and
 // handed to its decoder (libpng, libjpeg-turbo, giflib, and a BMP reader of our own). PNG
-// goes through libpng's simplified interface, which does the colour conversion itself.
+// goes through libpng's simplified interface, which does the colour conversion itself, except
+// for the plain 8-bit pictures skins are made of, which take a direct path to the same pixels.
 #include "platform/Imaging.h"
 
 #include <png.h>
@@ -14,6 +15,7 @@ namespace plat {
 namespace detail {
 
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out) {
+    if (DecodePngDirect(data, size, out)) return true;
     std::string flat;
     if (IsInterlacedWidePng(data, size)) {
         if (!FlattenInterlacedPng(data, size, flat)) return false;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/Codecs.h"
 #include "platform/Imaging.h"
 
 namespace {
@@ -308,6 +309,55 @@ TEST(PngSuite, CorruptFilesAreRefused) {
         EXPECT_FALSE(Decode(file, got));
         EXPECT_TRUE(got.pixels.empty());
     }
+}
+
+// The direct path takes the plain 8-bit pictures (every filter type, every compression level)
+// and gives libpng's pixels; it leaves to libpng whatever may change the samples.
+TEST(PngSuite, DirectPathTakesPlainPicturesOnly) {
+    SKIP_WITHOUT_CORPORA();
+    const fs::path suite = kCorpora / "pngsuite";
+    const char* taken[] = {"f00n2c08", "f01n2c08", "f02n2c08", "f03n2c08", "f04n2c08",
+                           "z00n2c08", "z03n2c08", "z06n2c08", "z09n2c08", "exif2c08"};
+    // Gamma 1.0 or another, sBIT, cHRM, tRNS, PLTE, other depths and colour types, Adam7,
+    // damaged files.
+    const char* left[] = {"basn2c08", "basn6a08", "g03n2c08", "g25n2c08", "cdfn2c08",
+                          "ccwn2c08", "tbrn2c08", "pp0n6a08", "basn6a16", "basn0g08",
+                          "basn3p08", "basi6a08", "xcrn0g04", "xd0n2c08", "xhdn0g08"};
+    for (const char* name : taken) {
+        SCOPED_TRACE(name);
+        const Bytes bytes = ReadAll(suite / (std::string(name) + ".png"));
+        plat::DecodedImage got, want;
+        ASSERT_TRUE(plat::detail::DecodePngDirect(bytes.data(), bytes.size(), got));
+        ASSERT_TRUE(LibpngRead(bytes, want));
+        EXPECT_EQ(FirstDifference(got, want), "");
+    }
+    for (const char* name : left) {
+        SCOPED_TRACE(name);
+        const Bytes bytes = ReadAll(suite / (std::string(name) + ".png"));
+        plat::DecodedImage got;
+        EXPECT_FALSE(plat::detail::DecodePngDirect(bytes.data(), bytes.size(), got));
+    }
+    // A damaged IDAT checksum goes to libpng, which refuses the file.
+    Bytes damaged = ReadAll(suite / "f04n2c08.png");
+    damaged[damaged.size() - 12 - 1] ^= 0x01;  // the last byte of the IDAT's checksum
+    plat::DecodedImage got;
+    EXPECT_FALSE(plat::detail::DecodePngDirect(damaged.data(), damaged.size(), got));
+    EXPECT_FALSE(plat::DecodeImage(damaged.data(), damaged.size(), got));
+}
+
+// The pictures the program writes itself (8-bit RGBA, as the skin generator's are) take the
+// direct path, with every alpha value kept.
+TEST(PngDirect, TakesTheProgramsOwnRgbaPictures) {
+    std::vector<uint32_t> pixels;
+    for (uint32_t i = 0; i < 64 * 9; ++i) pixels.push_back(i * 0x01030507u);
+    std::string png;
+    ASSERT_TRUE(plat::EncodePng(pixels.data(), 64, 9, png));
+    const Bytes bytes(png.begin(), png.end());
+    plat::DecodedImage got, want;
+    ASSERT_TRUE(plat::detail::DecodePngDirect(bytes.data(), bytes.size(), got));
+    ASSERT_TRUE(LibpngRead(bytes, want));
+    EXPECT_EQ(FirstDifference(got, want), "");
+    EXPECT_EQ(got.pixels, pixels);
 }
 
 }  // namespace
