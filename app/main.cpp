@@ -14,6 +14,7 @@
 #include "app/TripOptions.h"
 #include "firmware/ImageReport.h"
 #include "headunit/Config.h"
+#include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/Screen.h"
@@ -85,11 +86,11 @@ int CheckImage(const char* path) {
     } catch (const std::ios_base::failure&) {
     }
     if (!bRead) {
-        std::fprintf(stderr, "trip: cannot read %s\n", path);
+        std::fprintf(plat::StandardError(), "trip: cannot read %s\n", path);
         return kExitImageUnreadable;
     }
     const firmware::ImageReport report = firmware::CheckImage(path, text);
-    std::fputs(report.text.c_str(), stdout);
+    std::fputs(report.text.c_str(), plat::StandardOutput());
     return report.bAccepted ? kExitOk : kExitImageRefused;
 }
 
@@ -104,7 +105,8 @@ bool ParsePortMap(const char* text) {
 }
 
 int Fail(const char* message, const char* arg) {
-    std::fprintf(stderr, "trip: %s%s%s\n\n%s", message, arg ? ": " : "", arg ? arg : "", kUsage);
+    std::fprintf(plat::StandardError(), "trip: %s%s%s\n\n%s", message, arg ? ": " : "",
+                 arg ? arg : "", kUsage);
     return kExitBadOptions;
 }
 
@@ -128,7 +130,7 @@ void ApplySettingsFile(plat::ScreenOptions& screen, bool bSizeGiven) {
     std::optional<trip::ScreenSize> given;
     if (bSizeGiven) given = trip::ScreenSize{screen.width, screen.height};
     for (const std::string& note : trip::StartupNotes(settings, given))
-        std::fprintf(stderr, "trip: %s\n", note.c_str());
+        std::fprintf(plat::StandardError(), "trip: %s\n", note.c_str());
     if (!bSizeGiven) {
         const trip::ScreenSize size = trip::ScreenSizeForResType(settings.nResType);
         screen.width = size.width;
@@ -147,7 +149,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
+            std::fputs(kUsage, plat::StandardOutput());
             return kExitOk;
         } else if (arg == "--device-root") {
             const char* v = value();
@@ -213,7 +215,7 @@ int main(int argc, char** argv) {
     plat::ShutdownHost();
     if (app.FoundRunningCopy()) return kExitRunningCopy;
     if (!app.EndedForMissingFiles()) return kExitOk;
-    std::fprintf(stderr,
+    std::fprintf(plat::StandardError(),
                  "trip: start-up ended: the car type's skin file is missing or damaged in %s\n",
                  plat::ToHostPath(u"\\Trip").value_or("the device's Trip folder").c_str());
     return kExitFilesMissing;

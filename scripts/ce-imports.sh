@@ -27,10 +27,12 @@ fail() { echo "ce-imports: $*" >&2; exit 2; }
 [ -r "$exports" ] || fail "cannot read the exports list '$exports' (set TRIP_CE_EXPORTS)"
 command -v "$nm_tool" >/dev/null || fail "$nm_tool is missing"
 
-# The program's own code: the project's libraries (not the simulators' nor the tests') and
-# the program's entry point.
-mapfile -t inputs < <(find "$build" \( -path "$build/tools" -o -path "$build/tests" -o -path "$build/lib" \) -prune \
-  -o \( -name 'libtrip_*.a' -o -path '*/trip.dir/*.obj' \) -print | sort)
+# The program's own code: the project's libraries and the program's entry point; not the
+# simulators, the tests, the build's firmware generator, nor the stand-ins that the desktop
+# build links for the calls only CE has (platform/win32/standins/).
+mapfile -t inputs < <(find "$build" \( -path "$build/tools" -o -path "$build/tests" -o -path "$build/lib" \
+  -o -path "$build/firmware/fwgen" \) -prune -o \( -name 'libtrip_*.a' ! -name 'libtrip_ce_standins.a' \
+  -o -path '*/trip.dir/*.obj' \) -print | sort)
 [ ${#inputs[@]} -gt 0 ] || fail "no libraries of the program in '$build' (build it first)"
 
 # An import's name as the system exports it: 32-bit symbols carry a leading underscore and,

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/Console.h"
+
 namespace plat {
 
 namespace {
@@ -43,8 +45,9 @@ void Trace(std::string_view line) {
     auto& st = State();
     std::lock_guard lock(st.mutex);
     if (st.config.toStderr) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fputs("\r\n", stderr);
+        std::FILE* err = StandardError();
+        std::fwrite(line.data(), 1, line.size(), err);
+        std::fputs("\r\n", err);
     }
     if (st.log) {
         std::fwrite(line.data(), 1, line.size(), st.log);

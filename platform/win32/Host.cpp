@@ -1,5 +1,6 @@
-// Win32 backend start-up: device root, runtime folder, traces, the cross-process peer window
-// and the console's Ctrl-C, which ends the program.
+// Win32 backend start-up: device root, runtime folder, traces and the cross-process peer window.
+// The target has no console to send Ctrl-C: a close request is WM_CLOSE to the program's
+// windows (RequestQuit, or another process such as taskkill).
 #include "platform/Host.h"
 
 #include <cstdlib>
@@ -42,15 +43,6 @@ std::string TempFolder() {
     return folder;
 }
 
-// Ctrl-C and Ctrl-Break become a close request for the window thread; the handler runs on a
-// thread of its own, so it only posts.
-BOOL WINAPI OnConsoleControl(::DWORD type) {
-    if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT && type != CTRL_CLOSE_EVENT) return FALSE;
-    Trace("close requested from the console");
-    RequestQuit();
-    return TRUE;
-}
-
 }  // namespace
 
 namespace detail {
@@ -81,7 +73,6 @@ bool InitHost(const HostOptions& options) {
         Trace("cannot start the cross-process peer window");
         return false;
     }
-    ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
     return true;
 }
 
@@ -96,7 +87,6 @@ bool OpenDeviceRoot(const std::string& hostFolder) {
 }
 
 void ShutdownHost() {
-    ::SetConsoleCtrlHandler(OnConsoleControl, FALSE);
     detail::IpcStop();
 }
 

@@ -3,6 +3,7 @@
 // telling anyone, so the children follow it on the face timer.
 #include <algorithm>
 
+#include "win32/Gdi.h"
 #include "win32/Wide.h"
 #include "win32/windows/WindowRecords.h"
 
@@ -103,9 +104,7 @@ void CreateChildren(HWND h, Dialog& dialog) {
     const DialogTemplate& t = dialog.Template();
     const int points = t.fontPoints > 0 ? std::min(t.fontPoints, 200) : 8;
     const std::wstring face = t.fontPoints > 0 ? win32::Wide(t.fontFace) : L"MS Sans Serif";
-    HFONT font = ::CreateFontW(-((points * 96 + 36) / 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                               DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
+    HFONT font = win32::CreateFontOf(face, -((points * 96 + 36) / 72), FW_NORMAL, DEFAULT_QUALITY);
     std::vector<ChildControl> children;
     for (const ControlTemplate& ct : t.controls) {
         Control* control = dialog.GetDlgItem(ct.id);
