@@ -2,9 +2,11 @@
 # Builds the image libraries of the Windows build for one mingw-w64 target, static, from
 # Debian's own source packages (apt-get source), into a prefix that the toolchain file finds:
 #   scripts/mingw-deps.sh TRIPLET [PREFIX]
+#   scripts/mingw-deps.sh --sources     only fetch and unpack the sources (for the fuzz build)
 # TRIPLET is i686-w64-mingw32 or x86_64-w64-mingw32; PREFIX defaults to
 # build/mingw-deps/TRIPLET. zlib is Debian's libz-mingw-w64-dev (in the toolchain's own
-# folders); libpng1.6, libjpeg-turbo, giflib and libdeflate are built here.
+# folders); libpng1.6, libjpeg-turbo, giflib and libdeflate are built here. Sources are kept
+# unpacked in build/mingw-deps/sources, where the fuzz preset also compiles them.
 #
 # A prefix whose recorded source versions (and this script's own checksum) match what apt
 # offers now is kept as it is. Adds a deb-src entry for the system's Debian suites when the
@@ -15,7 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
 }
 
 case "${1:-}" in
@@ -23,7 +25,7 @@ case "${1:-}" in
     usage
     exit 0
     ;;
-  i686-w64-mingw32 | x86_64-w64-mingw32) ;;
+  i686-w64-mingw32 | x86_64-w64-mingw32 | --sources) ;;
   *)
     usage >&2
     echo "mingw-deps: TRIPLET must be i686-w64-mingw32 or x86_64-w64-mingw32" >&2
@@ -44,9 +46,11 @@ fail() {
 }
 
 cc="$triplet-gcc-posix"
-command -v "$cc" >/dev/null || fail "$cc is missing (scripts/setup.sh installs it)"
 command -v dpkg-source >/dev/null || fail "dpkg-source is missing (dpkg-dev; scripts/setup.sh)"
-[ -f "/usr/$triplet/lib/libz.a" ] || fail "/usr/$triplet/lib/libz.a is missing (libz-mingw-w64-dev)"
+if [ "$triplet" != --sources ]; then
+  command -v "$cc" >/dev/null || fail "$cc is missing (scripts/setup.sh installs it)"
+  [ -f "/usr/$triplet/lib/libz.a" ] || fail "/usr/$triplet/lib/libz.a is missing (libz-mingw-w64-dev)"
+fi
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -90,14 +94,14 @@ for p in "${packages[@]}"; do
   [ -n "$v" ] || fail "apt knows no source package $p"
   wanted+="$p $v"$'\n'
 done
-if [ -f "$prefix/versions.txt" ] && [ "$(cat "$prefix/versions.txt")"$'\n' = "$wanted" ]; then
+if [ "$triplet" != --sources ] && [ -f "$prefix/versions.txt" ] &&
+  [ "$(cat "$prefix/versions.txt")"$'\n' = "$wanted" ]; then
   say "$prefix is up to date"
   exit 0
 fi
 
 start=$(date +%s)
-rm -rf "$prefix"
-mkdir -p "$prefix/include" "$prefix/lib" "$sources_dir"
+mkdir -p "$sources_dir"
 work=$(mktemp -d "${TMPDIR:-/tmp}/trip-mingw-deps-XXXXXX")
 chmod 755 "$work"  # apt-get source fetches as the _apt user where it can
 trap 'rm -rf "$work"' EXIT
@@ -119,6 +123,14 @@ unpacked() {
 }
 
 version_of() { sed -n "s/^$1 //p" <<<"$wanted"; }
+
+if [ "$triplet" = --sources ]; then
+  for p in "${packages[@]}"; do unpacked "$p" "$(version_of "$p")" >/dev/null; done
+  say "sources in $sources_dir"
+  exit 0
+fi
+rm -rf "$prefix"
+mkdir -p "$prefix/include" "$prefix/lib"
 
 # Compiles the given C files of SRC into PREFIX/lib/NAME.a.
 static_lib() {

@@ -309,6 +309,15 @@ TEST(Imaging, RefusesWhatIsNotAPicture) {
              b[20] ^= 0xFF;  // inside IHDR: its checksum no longer matches
              return b;
          }()},
+        // libpng would allocate the declared length first, taking it as only a warning.
+        {"PNG with a chunk longer than the file",
+         [&] {
+             Bytes b(png.begin(), png.begin() + 33);  // signature and IHDR
+             const Bytes text = {0x5F, 0, 0, 0x0E, 't', 'E', 'X', 't', 'T', 'i', 't', 'l', 'e', 0};
+             b.insert(b.end(), text.begin(), text.end());
+             b.insert(b.end(), png.begin() + 33, png.end());
+             return b;
+         }()},
         {"PNG 4097 wide", EncodePngAs(PNG_FORMAT_RGB, rgb4097, 4097, 1)},
         {"PNG 4097 high", EncodePngAs(PNG_FORMAT_RGB, rgb4097, 1, 4097)},
         {"JPEG 4097 wide", EncodeJpeg(rgb4097, 4097, 1, false)},
