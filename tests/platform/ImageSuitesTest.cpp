@@ -132,9 +132,34 @@ void OpaqueIfTransparentAllOver(plat::DecodedImage& reference) {
     for (uint32_t& p : reference.pixels) p |= 0xFF000000u;
 }
 
-bool Decode(const fs::path& path, plat::DecodedImage& out) {
+// The file as a skin file may carry it when it is too small for the first entry (more than
+// 2,000 bytes): a PNG with a private ancillary chunk before IEND, a BMP with zeros at its end.
+Bytes Padded(const Bytes& file) {
+    Bytes out = file;
+    if (file.size() >= 12 && file[1] == 'P') {
+        const Bytes chunk = [] {
+            Bytes c = {0, 0, 0x08, 0, 'p', 'r', 'V', 't'};
+            c.resize(c.size() + 0x800 + 4, 0);  // zeros, then a checksum libpng only warns about
+            return c;
+        }();
+        out.insert(out.end() - 12, chunk.begin(), chunk.end());
+    } else {
+        out.resize(file.size() + 2048, 0);
+    }
+    return out;
+}
+
+// Decodes the file, and checks that its padded form gives the same result (not for damaged
+// BMPs: zeros may complete a file that was cut short).
+bool Decode(const fs::path& path, plat::DecodedImage& out, bool bCheckPadded = true) {
     const Bytes bytes = ReadAll(path);
-    return plat::DecodeImage(bytes.data(), bytes.size(), out);
+    const bool ok = plat::DecodeImage(bytes.data(), bytes.size(), out);
+    if (!bCheckPadded) return ok;
+    const Bytes padded = Padded(bytes);
+    plat::DecodedImage fromPadded;
+    EXPECT_EQ(plat::DecodeImage(padded.data(), padded.size(), fromPadded), ok) << "padded";
+    EXPECT_EQ(fromPadded.pixels, out.pixels) << "padded";
+    return ok;
 }
 
 // Questionable BMPs compared with another reference, or with part of one: the file whose
@@ -264,7 +289,7 @@ TEST(BmpSuite, BadFilesAreRefusedOrKeepTheirHeadersSize) {
         const std::string name = file.stem().string();
         SCOPED_TRACE(name);
         plat::DecodedImage got;
-        const bool drawn = Decode(file, got);
+        const bool drawn = Decode(file, got, false);
         if (std::find(refused.begin(), refused.end(), name) != refused.end()) {
             EXPECT_FALSE(drawn);
         } else if (drawn) {
