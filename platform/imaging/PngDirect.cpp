@@ -114,10 +114,14 @@ bool Inflate(const std::vector<const uint8_t*>& parts, const std::vector<size_t>
            written == rowsSize;
 }
 
-// The distances of p = a + b - c from a, b and c, written without p: no branches.
+// The Paeth predictor as two comparisons against 3c - (a + b) with lo and hi the smaller and
+// larger of a and b: no branch, and the same choice as the distances to p = a + b - c for
+// every a, b and c, ties included (checked over all 2^24 of them).
 uint8_t Paeth(int a, int b, int c) {
-    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-    return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+    const int threshold = c * 3 - (a + b);
+    const int lo = a < b ? a : b, hi = a < b ? b : a;
+    const int t0 = hi <= threshold ? lo : c;
+    return uint8_t(threshold <= lo ? hi : t0);
 }
 
 // Undoes one row's filter in place; `prior` is the row above, unfiltered (zeros for the
