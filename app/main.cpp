@@ -16,6 +16,7 @@
 #include "cmdline/CommandLine.h"
 #include "firmware/ImageReport.h"
 #include "headunit/Config.h"
+#include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/Screen.h"
@@ -91,11 +92,11 @@ int CheckImage(const char* path) {
     } catch (const std::ios_base::failure&) {
     }
     if (!bRead) {
-        std::fprintf(stderr, "trip: cannot read %s\n", path);
+        std::fprintf(plat::StandardError(), "trip: cannot read %s\n", path);
         return kExitImageUnreadable;
     }
     const firmware::ImageReport report = firmware::CheckImage(path, text);
-    std::fputs(report.text.c_str(), stdout);
+    std::fputs(report.text.c_str(), plat::StandardOutput());
     return report.bAccepted ? kExitOk : kExitImageRefused;
 }
 
@@ -114,7 +115,7 @@ bool DeviceRootExists(const std::string& folder) {
     std::error_code error;
     if (fs::is_directory(folder, error)) return true;
     const bool bExists = fs::exists(folder, error);
-    std::fprintf(stderr,
+    std::fprintf(plat::StandardError(),
                  "trip: the device root %s %s; give the folder that holds Trip/ (--device-root "
                  "DIR or $TRIP_DEVICE_ROOT), or make it first (mkdir -p %s/Trip)\n",
                  folder.c_str(), bExists ? "is not a folder" : "does not exist", folder.c_str());
@@ -141,7 +142,7 @@ void ApplySettingsFile(plat::ScreenOptions& screen, bool bSizeGiven) {
     std::optional<trip::ScreenSize> given;
     if (bSizeGiven) given = trip::ScreenSize{screen.width, screen.height};
     for (const std::string& note : trip::StartupNotes(settings, given))
-        std::fprintf(stderr, "trip: %s\n", note.c_str());
+        std::fprintf(plat::StandardError(), "trip: %s\n", note.c_str());
     if (!bSizeGiven) {
         const trip::ScreenSize size = trip::ScreenSizeForResType(settings.nResType);
         screen.width = size.width;
@@ -187,8 +188,10 @@ std::vector<cmdline::Option> OptionTable(CommandLine& c) {
 int main(int argc, char** argv) {
     CommandLine c;
     const cmdline::Parsed parsed = cmdline::Parse(OptionTable(c), argc, argv);
-    if (parsed.outcome == cmdline::Parsed::kHelp) return std::fputs(kUsage, stdout), kExitOk;
-    if (parsed.outcome == cmdline::Parsed::kBad) return cmdline::Refuse("trip", parsed.error);
+    if (parsed.outcome == cmdline::Parsed::kHelp)
+        return std::fputs(kUsage, plat::StandardOutput()), kExitOk;
+    if (parsed.outcome == cmdline::Parsed::kBad)
+        return cmdline::Refuse(plat::StandardError(), "trip", parsed.error);
     if (!c.checkImage.empty()) return CheckImage(c.checkImage.c_str());
     plat::HostOptions& options = c.host;
     plat::ScreenOptions& screenOptions = c.screen;
@@ -223,7 +226,7 @@ int main(int argc, char** argv) {
     plat::ShutdownHost();
     if (app.FoundRunningCopy()) return kExitRunningCopy;
     if (!app.EndedForMissingFiles()) return kExitOk;
-    std::fprintf(stderr,
+    std::fprintf(plat::StandardError(),
                  "trip: start-up ended: the car type's skin file is missing or damaged in %s\n",
                  plat::ToHostPath(u"\\Trip").value_or("the device's Trip folder").c_str());
     return kExitFilesMissing;

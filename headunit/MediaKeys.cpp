@@ -55,7 +55,7 @@ bool KeyRouter::PostToPlayer(int32_t code, const KeyRoutingSettings& s) {
     for (const PlayerRow& row : PlayerRows(unit, code)) {
         const plat::Hwnd player = m_host.FindWindow(row.title);
         if (!player) continue;
-        m_host.PostMessage(player, row.nMsg, row.w, row.l);
+        m_host.PostMessage(player, row.nMsg, row.w, plat::LPARAM(row.l));
         if (row.w2 != 0) m_host.PostMessage(player, row.nMsg, row.w2, 0);
         m_host.PostMessage(player, keymsg::kPaint, 0, 0);
         return true;

@@ -54,7 +54,7 @@ struct PlayerRow {
     const char16_t* title;
     plat::UINT nMsg;
     plat::WPARAM w;
-    plat::LPARAM l;
+    uint32_t l;  // the message's lParam bits (key-up flags, scan code, repeat count)
     plat::WPARAM w2;
 };
 // The player windows of (unit, code), in lookup order.

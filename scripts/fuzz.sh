@@ -36,15 +36,22 @@ done
 out=build/fuzz
 if [ "$build" = 1 ]; then
   echo "== fuzz: configure and build"
+  # The image libraries' own sources, compiled instrumented by the preset; without them the
+  # targets link the system's libraries and only our code is instrumented.
+  bash scripts/mingw-deps.sh --sources ||
+    echo "fuzz: no library sources; libpng, libdeflate and giflib run uninstrumented" >&2
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)"
 fi
 [ ${#targets[@]} -gt 0 ] || mapfile -t targets <"$out/fuzz/targets.txt"
 
 # One process of a target; its log and exit status go to <dir>/log.<k> and <dir>/status.<k>.
+# No single allocation may pass 512 MB: the largest picture allowed (4096 x 4096) needs 64 MB,
+# so a bigger one is an input's size taken on trust.
 run_worker() {
   local name=$1 k=$2 dir="$out/runs/$1" corpus="$out/corpus/$1" status=0
-  "$out/fuzz/$name" "${limit[@]}" -print_final_stats=1 -rss_limit_mb=4096 -timeout=25 \
+  "$out/fuzz/$name" "${limit[@]}" -print_final_stats=1 -rss_limit_mb=4096 -malloc_limit_mb=512 \
+    -timeout=25 \
     -artifact_prefix="$dir/" "$corpus" "fuzz/seeds/$name" >"$dir/log.$k" 2>&1 || status=$?
   echo "$status" >"$dir/status.$k"
 }

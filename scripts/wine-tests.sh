@@ -1,19 +1,36 @@
 #!/usr/bin/env bash
-# The Windows stage: builds the win32 preset with mingw-w64, runs its tests and the Windows
-# program's scenario (scripts/wine-scenario.sh) under Wine, in a fresh Wine prefix with one
-# warm wineserver, everything under Xvfb.
-#   scripts/wine-tests.sh          build and test
+# The Windows stage: builds a Windows preset with mingw-w64, checks that its libraries import
+# only what the target's system offers (scripts/ce-imports.sh), runs its tests and the Windows
+# program's scenario (scripts/wine-scenario.sh) under Wine, in a fresh Wine prefix of the
+# preset's width with one warm wineserver, everything under Xvfb.
+#   scripts/wine-tests.sh           the 32-bit build, as the target (preset win32)
+#   scripts/wine-tests.sh win64     the 64-bit build instead (preset win64)
+#   scripts/wine-tests.sh --help    this text
 # Needs the native build (build/default) for the skin generator. Exit codes: 0 passed or
-# skipped (Wine cannot start here: the reason is printed), 1 a build or test failure.
+# skipped (Wine cannot start here: the reason is printed), 1 a build, import or test failure,
+# 2 a wrong argument.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; }
+preset=win32
+case "${1:-}" in
+  "" | win32) ;;
+  win64) preset=win64 ;;
+  -h | --help) usage; exit 0 ;;
+  *) echo "wine-tests: unknown preset '$1' (win32, win64)" >&2; exit 2 ;;
+esac
+case "$preset" in
+  win32) triplet=i686-w64-mingw32 winearch=win32 ;;
+  win64) triplet=x86_64-w64-mingw32 winearch=win64 ;;
+esac
 
 skip() {
   echo "wine-tests: SKIPPED: $*" >&2
   exit 0
 }
 
-command -v x86_64-w64-mingw32-g++-posix >/dev/null || skip "x86_64-w64-mingw32-g++-posix is missing"
+command -v "$triplet-g++-posix" >/dev/null || skip "$triplet-g++-posix is missing"
 command -v wine >/dev/null || skip "wine is missing"
 command -v xvfb-run >/dev/null || skip "xvfb-run is missing"
 [ -x build/default/tools/skingen/skingen ] || skip "build/default has no skin generator (run the default build first)"
@@ -22,14 +39,14 @@ command -v xvfb-run >/dev/null || skip "xvfb-run is missing"
 if [ -z "${TRIP_WINE_INSIDE_XVFB:-}" ]; then
   xvfb-run -a true >/dev/null 2>&1 || skip "Xvfb cannot start here"
   export TRIP_WINE_INSIDE_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$preset"
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 prefix=$(mktemp -d /tmp/trip-wine-XXXXXX)
 work=""
 scenario_ok=0
-export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
+export WINEPREFIX="$prefix" WINEARCH="$winearch" WINEDEBUG=-all
 # No Mono or Gecko installers in a fresh prefix: nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
@@ -39,7 +56,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "== win32: Wine prefix $prefix"
+echo "== $preset: Wine prefix $prefix ($winearch)"
 # One wineserver for the whole run, kept warm between the many short test programs. Its
 # own error output goes to a file: it can be loud when a port's far end goes away.
 work=$(mktemp -d /tmp/trip-wine-run-XXXXXX)
@@ -60,17 +77,21 @@ reg_file="$prefix/trip-setup.reg"
 } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } > "$reg_file"
 wine regedit /S "$(winepath -w "$reg_file")" >/dev/null 2>&1
 
-echo "== win32: configure and build"
-cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j "$jobs"
+echo "== $preset: image libraries for $triplet"
+bash scripts/mingw-deps.sh "$triplet"
+echo "== $preset: configure and build ($triplet)"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$jobs"
+echo "== $preset: imports against the target's system"
+bash scripts/ce-imports.sh "build/$preset" "$triplet"
 # Once before the tests, outside ctest: the first GDI text of a fresh prefix makes Wine scan
 # every font (tens of seconds), and the first real window starts Wine's desktop process,
 # which would otherwise hold a test's output open and keep ctest waiting until its time-out.
-wine build/win32/tests/platform_tests.exe --gtest_filter='Win32GdiText.*:Win32Peers.*' \
+wine "build/$preset/tests/platform_tests.exe" --gtest_filter='Win32GdiText.*:Win32Peers.*' \
   >/dev/null 2>&1 || true
-echo "== win32: tests under Wine"
+echo "== $preset: tests under Wine"
 # A failed test runs once more: a Wine process now and then fails to start under load.
-ctest --preset win32 -j "$jobs" --repeat until-pass:2
-echo "== win32: the Windows program's scenario under Wine"
-bash scripts/wine-scenario.sh build/win32 "$work/scenario"
+ctest --preset "$preset" -j "$jobs" --repeat until-pass:2
+echo "== $preset: the Windows program's scenario under Wine"
+bash scripts/wine-scenario.sh "build/$preset" "$work/scenario"
 scenario_ok=1

@@ -169,6 +169,13 @@ def pictures():
     write("ImagePngFuzz", "rgba", png(4, 3, 6, b"\x10\x20\x30\x80"))
     write("ImagePngFuzz", "rgb", png(5, 2, 2, b"\xff\x00\x7f"))
     write("ImagePngFuzz", "grey", png(3, 3, 0, b"\x55"))
+    # A text chunk that claims 1.5 GB in a file of a few dozen bytes: libpng would allocate it.
+    plain = png(2, 2, 2, b"\x01\x02\x03")
+    write("ImagePngFuzz", "text_longer_than_file",
+          plain[:33] + struct.pack(">I", 0x5F00000E) + b"tEXtTitle\x00cut" + plain[33:])
+    # The same claim in a chunk header that ends the file.
+    write("ImagePngFuzz", "text_header_at_the_end",
+          plain[:33] + struct.pack(">I", 0x5F00000E) + b"tEXtT")
     write("ImageBmpFuzz", "bgr24", bmp(5, 3, 24))
     write("ImageBmpFuzz", "bgra32_top_down", bmp(4, 2, 32, top_down=True))
     jpeg_folder = os.path.join(HERE, "ImageJpegFuzz")

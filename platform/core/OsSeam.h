@@ -23,6 +23,8 @@ bool OsRemoveFile(const std::string& path);
 // `path` joined to the current folder when relative, in the OS's form; `path` itself when the
 // current folder cannot be found.
 std::string OsAbsolutePath(const std::string& path);
+// Why this thread's last failed call of the OS or the C library failed, as a short text.
+std::string OsLastErrorText();
 // The separator the OS writes between folder names.
 char OsSeparator();
 // This process's id.

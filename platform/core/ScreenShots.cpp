@@ -3,8 +3,6 @@
 // gives the encoder and the file calls.
 #include "core/ScreenShots.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -27,7 +25,7 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
     {
         std::ofstream out(Utf8Path(temp), std::ios::binary | std::ios::trunc);
         if (!out.write(bytes.data(), std::streamsize(bytes.size()))) {
-            TraceF("cannot write %s: %s", temp.c_str(), std::strerror(errno));
+            TraceF("cannot write %s: %s", temp.c_str(), OsLastErrorText().c_str());
             OsRemoveFile(temp);
             return false;
         }

@@ -3,6 +3,7 @@
 #include "core/TempFiles.h"
 
 #include <atomic>
+#include <vector>
 
 #include "core/OsSeam.h"
 #include "platform/Files.h"
@@ -13,19 +14,43 @@ namespace plat {
 namespace {
 
 constexpr std::string_view kTempInfix = ".tmp";
+constexpr std::string_view kAsideInfix = ".old";
 
 bool IsSeparator(char16_t c) {
     return c == u'\\' || c == u'/';
+}
+
+// The entries named `prefix` and a writer that has ended.
+std::vector<std::string> StaleOf(const std::vector<std::string>& entries,
+                                 const std::string& prefix) {
+    std::vector<std::string> stale;
+    for (const std::string& entry : entries) {
+        if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
+        const uint32_t writer =
+            detail::TempFileWriter(std::string_view(entry).substr(prefix.size()));
+        if (writer != 0 && !detail::OsProcessRuns(writer)) stale.push_back(entry);
+    }
+    return stale;
 }
 
 }  // namespace
 
 namespace detail {
 
-std::string NextTempSuffix() {
+namespace {
+std::string NextSuffix(std::string_view infix) {
     static std::atomic<unsigned> counter{0};
-    return std::string(kTempInfix) + std::to_string(OsProcessId()) + "-" +
+    return std::string(infix) + std::to_string(OsProcessId()) + "-" +
            std::to_string(counter.fetch_add(1));
+}
+}  // namespace
+
+std::string NextTempSuffix() {
+    return NextSuffix(kTempInfix);
+}
+
+std::string NextAsideSuffix() {
+    return NextSuffix(kAsideInfix);
 }
 
 uint32_t TempFileWriter(std::string_view rest) {
@@ -52,15 +77,21 @@ size_t RemoveStaleTempFiles(WStringView path) {
     if (name.empty()) return 0;  // the device root itself
     const auto hostFolder = ToHostPath(folder.empty() ? WStringView(u"\\") : WStringView(folder));
     if (!hostFolder) return 0;
-    const std::string prefix = ToUtf8(name) + std::string(kTempInfix);
+    const std::vector<std::string> entries = detail::OsListFolder(*hostFolder);
+    // An old file put aside first: with the file missing, the replace was cut before the new
+    // one moved in, and the old one goes back; else the replace was done but for its removal.
     size_t removed = 0;
-    for (const std::string& entry : detail::OsListFolder(*hostFolder)) {
-        if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
-        const uint32_t writer =
-            detail::TempFileWriter(std::string_view(entry).substr(prefix.size()));
-        if (writer == 0 || detail::OsProcessRuns(writer)) continue;
-        if (DeleteFile(folder + FromUtf8(entry))) ++removed;
+    for (const std::string& entry : StaleOf(entries, ToUtf8(name) + std::string(kAsideInfix))) {
+        const WString aside = folder + FromUtf8(entry);
+        if (FileExists(file)) {
+            removed += DeleteFile(aside);
+        } else {
+            const auto from = ToHostPath(aside), to = ToHostPath(file);
+            removed += from && to && detail::OsRenameReplacing(*from, *to);
+        }
     }
+    for (const std::string& entry : StaleOf(entries, ToUtf8(name) + std::string(kTempInfix)))
+        if (DeleteFile(folder + FromUtf8(entry))) ++removed;
     return removed;
 }
 

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/Console.h"
+
 namespace plat {
 
 namespace {
@@ -49,7 +51,7 @@ TraceSink SetTraceSink(TraceSink sink) {
 void Trace(std::string_view line) {
     auto& st = State();
     std::lock_guard lock(st.mutex);
-    if (st.config.toStderr) WriteLine(stderr, line);
+    if (st.config.toStderr) WriteLine(StandardError(), line);
     if (st.log) {
         WriteLine(st.log, line);
         std::fflush(st.log);

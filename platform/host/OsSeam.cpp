@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace plat::detail {
@@ -54,6 +55,10 @@ std::string OsAbsolutePath(const std::string& path) {
     char cwd[4096];
     if (!::getcwd(cwd, sizeof cwd)) return path;
     return std::string(cwd) + "/" + path;
+}
+
+std::string OsLastErrorText() {
+    return std::strerror(errno);
 }
 
 char OsSeparator() {

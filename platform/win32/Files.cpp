@@ -1,11 +1,13 @@
 // File operations of the device file system on Win32: status, copy, delete, folders, whole
-// reads and atomic writes (a temporary file flushed to storage, then moved over the target).
+// reads and atomic writes (a temporary file flushed to storage, then put in the target's place
+// with the calls the target's system has, win32/Replace.h).
 #include "platform/Files.h"
 
 #include <string>
 
 #include "core/FilesTestHooks.h"
 #include "core/TempFiles.h"
+#include "win32/Replace.h"
 #include "win32/Wide.h"
 
 namespace plat {
@@ -67,8 +69,9 @@ public:
         m_file.Reset();
         if (!flushed) return false;
         if (!detail::ReplaceMayProceed(m_bKeep)) return false;
-        const ::DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-        if (!::MoveFileExW(m_path.c_str(), m_target.c_str(), flags)) return false;
+        const bool moved = replace ? win32::PutInPlace(m_path, m_target)
+                                   : ::MoveFileW(m_path.c_str(), m_target.c_str()) != 0;
+        if (!moved) return false;
         m_bKeep = true;
         return true;
     }

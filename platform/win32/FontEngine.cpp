@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "win32/Dib.h"
+#include "win32/Gdi.h"
 #include "win32/Wide.h"
 
 namespace plat::detail {
@@ -74,7 +75,7 @@ std::shared_ptr<const Glyph> Render(HFONT font, int ascent, int lineHeight, char
     const std::wstring text = Utf16Of(cp);
     HGDIOBJ previous = ::SelectObject(c.dc, font);
     SIZE extent{};
-    ::GetTextExtentPoint32W(c.dc, text.c_str(), int(text.size()), &extent);
+    ::GetTextExtentExPointW(c.dc, text.c_str(), int(text.size()), 0, nullptr, nullptr, &extent);
     glyph->advance = int(extent.cx);
     // Room on both sides for parts of a glyph that reach past its advance.
     const int margin = lineHeight / 2 + 1;
@@ -89,7 +90,7 @@ std::shared_ptr<const Glyph> Render(HFONT font, int ascent, int lineHeight, char
     RECT rc{margin, 0, margin + int(extent.cx), h};
     ::DrawTextW(c.dc, text.c_str(), int(text.size()), &rc,
                 DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
-    ::GdiFlush();
+    // Selecting the old font back also ends any batch of drawing, so the bits are complete.
     ::SelectObject(c.dc, previous);
     int x0 = w, x1 = -1, y0 = h, y1 = -1;
     for (int y = 0; y < h; ++y)
@@ -125,9 +126,7 @@ std::shared_ptr<const FontInstance> OpenFont(WStringView face, int height, int w
     const FontKey key{name, height, weight};
     auto& cache = FontCache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    HFONT font = ::CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                               DEFAULT_PITCH, name.c_str());
+    HFONT font = win32::CreateFontOf(name, height, weight, ANTIALIASED_QUALITY);
     if (!font || !TheCanvas().Fit(1, 1)) {
         if (font) ::DeleteObject(font);
         return nullptr;

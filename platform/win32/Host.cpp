@@ -1,5 +1,6 @@
-// Win32 backend start-up: device root, runtime folder, traces, the cross-process peer window
-// and the console's Ctrl-C, which ends the program.
+// Win32 backend start-up: device root, runtime folder, traces and the cross-process peer window.
+// The target has no console to send Ctrl-C: a close request is WM_CLOSE to the program's
+// windows (RequestQuit, or another process such as taskkill).
 #include "platform/Host.h"
 
 #include <cstdlib>
@@ -42,15 +43,6 @@ std::string TempFolder() {
     return folder;
 }
 
-// Ctrl-C and Ctrl-Break become a close request for the window thread; the handler runs on a
-// thread of its own, so it only posts.
-BOOL WINAPI OnConsoleControl(::DWORD type) {
-    if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT && type != CTRL_CLOSE_EVENT) return FALSE;
-    Trace("close requested from the console");
-    RequestQuit();
-    return TRUE;
-}
-
 }  // namespace
 
 namespace detail {
@@ -81,7 +73,6 @@ bool InitHost(const HostOptions& options) {
         Trace("cannot start the cross-process peer window");
         return false;
     }
-    ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
     return true;
 }
 
@@ -96,7 +87,6 @@ bool OpenDeviceRoot(const std::string& hostFolder) {
 }
 
 void ShutdownHost() {
-    ::SetConsoleCtrlHandler(OnConsoleControl, FALSE);
     detail::IpcStop();
 }
 
@@ -104,20 +94,23 @@ const HostOptions& CurrentHostOptions() {
     return g_options;
 }
 
+namespace {
+// The system calls it with its own calling convention.
+BOOL CALLBACK CloseOwnWindow(HWND hwnd, LPARAM) {
+    ::DWORD pid = 0;
+    ::GetWindowThreadProcessId(hwnd, &pid);
+    wchar_t name[32];
+    if (pid == ::GetCurrentProcessId() && ::GetClassNameW(hwnd, name, 32) &&
+        std::wstring_view(name) == L"TripWindow")
+        ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+}  // namespace
+
 void RequestQuit() {
     detail::WindowSystem::Get().PostToAllLocal({Hwnd{}, WM_CLOSE, 0, 0});
     // Programs on real windows: the close goes to each of this process's own windows.
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM) -> BOOL {
-            ::DWORD pid = 0;
-            ::GetWindowThreadProcessId(hwnd, &pid);
-            wchar_t name[32];
-            if (pid == ::GetCurrentProcessId() && ::GetClassNameW(hwnd, name, 32) &&
-                std::wstring_view(name) == L"TripWindow")
-                ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
-            return TRUE;
-        },
-        0);
+    ::EnumWindows(CloseOwnWindow, 0);
 }
 
 }  // namespace plat

@@ -163,22 +163,24 @@ std::vector<uint8_t> Pack(const Record& r, const std::vector<uint8_t>* data) {
     return bytes;
 }
 
+struct FoundPeers {
+    std::vector<HWND> peers;
+    HWND self;
+};
+
+// The system calls it with its own calling convention.
+BOOL CALLBACK CollectPeer(HWND hwnd, LPARAM param) {
+    auto& f = *reinterpret_cast<FoundPeers*>(param);
+    wchar_t name[32];
+    if (hwnd != f.self && ::GetClassNameW(hwnd, name, 32) && std::wcscmp(name, kPeerClass) == 0)
+        f.peers.push_back(hwnd);
+    return TRUE;
+}
+
 // Peer windows of every other process.
 std::vector<HWND> OtherPeers() {
-    struct Found {
-        std::vector<HWND> peers;
-        HWND self;
-    } found{{}, TheTransport().peer.load()};
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto& f = *reinterpret_cast<Found*>(param);
-            wchar_t name[32];
-            if (hwnd != f.self && ::GetClassNameW(hwnd, name, 32) &&
-                std::wcscmp(name, kPeerClass) == 0)
-                f.peers.push_back(hwnd);
-            return TRUE;
-        },
-        LPARAM(&found));
+    FoundPeers found{{}, TheTransport().peer.load()};
+    ::EnumWindows(CollectPeer, reinterpret_cast<LPARAM>(&found));
     return found.peers;
 }
 

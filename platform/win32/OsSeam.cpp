@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "win32/Replace.h"
 #include "win32/Wide.h"
 
 namespace plat::detail {
@@ -20,8 +21,7 @@ bool OsMakeFolders(const std::string& path) {
 }
 
 bool OsRenameReplacing(const std::string& from, const std::string& to) {
-    return ::MoveFileExW(win32::WideFromUtf8(from).c_str(), win32::WideFromUtf8(to).c_str(),
-                         MOVEFILE_REPLACE_EXISTING) != 0;
+    return win32::PutInPlace(win32::WideFromUtf8(from), win32::WideFromUtf8(to));
 }
 
 std::vector<std::string> OsListFolder(const std::string& path) {
@@ -43,6 +43,11 @@ std::string OsAbsolutePath(const std::string& path) {
     const std::filesystem::path absolute =
         std::filesystem::absolute(std::filesystem::path(win32::WideFromUtf8(path)), error);
     return error ? path : win32::Utf8FromWide(absolute.wstring());
+}
+
+std::string OsLastErrorText() {
+    // The target's C library keeps no errno: its calls fail with the system's error code.
+    return "error " + std::to_string(::GetLastError());
 }
 
 char OsSeparator() {

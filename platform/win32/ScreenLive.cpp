@@ -64,7 +64,7 @@ bool LiveWindow::Open() {
     ::RegisterClassW(&wc);
     RECT frame{0, 0, m_nWidth, m_nHeight};
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-    ::AdjustWindowRect(&frame, style, FALSE);
+    ::AdjustWindowRectEx(&frame, style, FALSE, 0);
     const std::wstring title =
         win32::WideFromUtf8(Format("TRIP head unit %dx%d", m_nWidth, m_nHeight));
     HWND hwnd = ::CreateWindowExW(0, kLiveClass, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -102,7 +102,6 @@ bool LiveWindow::DrawFrame() {
                             m_frame.data(), &bmi, DIB_RGB_COLORS);
         m_bFrameReady = false;
     }
-    ::GdiFlush();
     ::ReleaseDC(hwnd, dc);
     return true;
 }
@@ -118,9 +117,9 @@ std::vector<uint32_t> LiveWindow::ReadPixels() {
     if (dib) {
         HGDIOBJ old = ::SelectObject(mem, dib);
         ::BitBlt(mem, 0, 0, m_nWidth, m_nHeight, dc, 0, 0, SRCCOPY);
-        ::GdiFlush();
-        std::copy_n(static_cast<const uint32_t*>(bits), pixels.size(), pixels.begin());
+        // Deselecting the bitmap also ends any batch of drawing, so its bits are complete.
         ::SelectObject(mem, old);
+        std::copy_n(static_cast<const uint32_t*>(bits), pixels.size(), pixels.begin());
         ::DeleteObject(dib);
     }
     ::DeleteDC(mem);

@@ -88,8 +88,9 @@ public:
 
 private:
     void Record(std::string line) { calls.push_back(std::move(line)); }
+    // lParam as the target's signed 32 bits, the same on every build.
     static std::string Params(plat::WPARAM w, plat::LPARAM l) {
-        return std::to_string(plat::LPARAM(w)) + " " + std::to_string(l);
+        return std::to_string(plat::LPARAM(w)) + " " + std::to_string(int32_t(l));
     }
     std::string WindowText(plat::Hwnd h) const {
         if (h == plat::kHwndBroadcast) return "Broadcast";
@@ -349,28 +350,28 @@ TEST_F(KeyRoutingTest, SeekKeysFindThePlayerWindow) {
          false,
          false,
          4,
-         {"To TDmbPlayer 257 210 3232694273", "To TDmbPlayer 15 0 0"}},
+         {"To TDmbPlayer 257 210 -1062273023", "To TDmbPlayer 15 0 0"}},
         {0,
          0,
          {u"AudioPlayer"},
          false,
          false,
          4,
-         {"To AudioPlayer 257 200 3233087489", "To AudioPlayer 15 0 0"}},
+         {"To AudioPlayer 257 200 -1061879807", "To AudioPlayer 15 0 0"}},
         {0,
          0,
          {u"TDmbPlayer"},
          true,
          false,
          5,
-         {"To TDmbPlayer 257 211 3224305665", "To TDmbPlayer 15 0 0"}},
+         {"To TDmbPlayer 257 211 -1070661631", "To TDmbPlayer 15 0 0"}},
         {0,
          0,
          {u"AudioPlayer"},
          true,
          false,
          5,
-         {"To AudioPlayer 257 203 3233087489", "To AudioPlayer 15 0 0"}},
+         {"To AudioPlayer 257 203 -1061879807", "To AudioPlayer 15 0 0"}},
         {0, 0, {}, true, false, 4, {"Keep"}},
         // vendor 1 always broadcasts
         {1, 0, {}, false, false, 4, {"Broadcast 49236 119 0"}},

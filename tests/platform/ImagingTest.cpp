@@ -270,6 +270,12 @@ TEST(Imaging, BmpVariantsThatAreRefused) {
     };
     const Case cases[] = {
         {"unknown compression", {3, 2, 24, false, 9}},
+        // Compression 3 is Huffman coding under the OS/2 2.x header, bit fields under Windows'.
+        {"OS/2 2.x header, Huffman coded", {3, 2, 16, false, 3, 64, {0x7C00, 0x03E0, 0x001F}}},
+        {"64-bit pixels", {3, 2, 24}, 28, 64, 2},
+        {"bit fields with a gap", {3, 2, 16, false, 3, 40, {0x7C00, 0x03E0, 0x0015}}},
+        {"overlapping bit fields", {3, 2, 16, false, 3, 40, {0x7C00, 0x07E0, 0x001F}}},
+        {"bit fields past the pixel", {3, 2, 16, false, 3, 40, {0x7C0000, 0x03E0, 0x001F}}},
         {"header size 13", {3, 2, 24}, 14, 13},
         {"width 0", {3, 2, 24}, 18, 0},
         {"negative width", {3, 2, 24}, 18, uint32_t(-3)},
@@ -307,6 +313,15 @@ TEST(Imaging, RefusesWhatIsNotAPicture) {
          [&] {
              Bytes b = png;
              b[20] ^= 0xFF;  // inside IHDR: its checksum no longer matches
+             return b;
+         }()},
+        // libpng would allocate the declared length first, taking it as only a warning.
+        {"PNG with a chunk longer than the file",
+         [&] {
+             Bytes b(png.begin(), png.begin() + 33);  // signature and IHDR
+             const Bytes text = {0x5F, 0, 0, 0x0E, 't', 'E', 'X', 't', 'T', 'i', 't', 'l', 'e', 0};
+             b.insert(b.end(), text.begin(), text.end());
+             b.insert(b.end(), png.begin() + 33, png.end());
              return b;
          }()},
         {"PNG 4097 wide", EncodePngAs(PNG_FORMAT_RGB, rgb4097, 4097, 1)},
@@ -386,19 +401,7 @@ struct FixtureCase {
     const char* name;
     ImageFormat format;
     std::vector<uint32_t> expected;
-    int nTolerance = 0;  // per channel: 6-bit green of 16-bit pictures widens to 252, not 255
 };
-
-bool NearPixels(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want,
-                int nTolerance) {
-    if (got.size() != want.size()) return false;
-    for (size_t i = 0; i < got.size(); ++i)
-        for (int shift = 0; shift < 32; shift += 8)
-            if (std::abs(int((got[i] >> shift) & 0xFF) - int((want[i] >> shift) & 0xFF)) >
-                nTolerance)
-                return false;
-    return true;
-}
 
 std::vector<FixtureCase> FixtureCases() {
     const auto plain = FixturePicture([](int i) { return kColours[i]; });
@@ -407,7 +410,7 @@ std::vector<FixtureCase> FixtureCases() {
         {"bits4.bmp", ImageFormat::Bmp, plain},
         {"bits8.bmp", ImageFormat::Bmp, plain},
         {"bits16.bmp", ImageFormat::Bmp, plain},
-        {"bits16_565.bmp", ImageFormat::Bmp, plain, 3},
+        {"bits16_565.bmp", ImageFormat::Bmp, plain},
         {"bits24.bmp", ImageFormat::Bmp, plain},
         {"bits32.bmp", ImageFormat::Bmp, plain},  // junk fourth bytes, no alpha mask: opaque
         {"bits32_alpha.bmp", ImageFormat::Bmp, FixturePicture([](int i) {
@@ -432,7 +435,7 @@ TEST(ImagingFixtures, EveryFormatOfTheTargetDecodes) {
         ASSERT_TRUE(Decode(bytes, image));
         EXPECT_EQ(image.width, kFixtureWidth);
         EXPECT_EQ(image.height, kFixtureHeight);
-        EXPECT_TRUE(NearPixels(image.pixels, c.expected, c.nTolerance));
+        EXPECT_EQ(image.pixels, c.expected);
     }
 }
 
@@ -453,8 +456,7 @@ TEST(ImagingFixtures, TruncatedFilesAreRefused) {
         for (size_t length = 0; length < bytes.size(); ++length) {
             DecodedImage part;
             if (Decode(Bytes(bytes.begin(), bytes.begin() + long(length)), part)) {
-                EXPECT_TRUE(NearPixels(part.pixels, c.expected, c.nTolerance))
-                    << "cut at " << length;
+                EXPECT_EQ(part.pixels, c.expected) << "cut at " << length;
             }
         }
     }

@@ -119,8 +119,8 @@ Parsed Parse(const std::vector<Option>& options, int argc, const char* const* ar
     return {};
 }
 
-int Refuse(const char* program, const std::string& error) {
-    std::fprintf(stderr, "%s: %s; see --help\n", program, error.c_str());
+int Refuse(std::FILE* to, const char* program, const std::string& error) {
+    std::fprintf(to, "%s: %s; see --help\n", program, error.c_str());
     return kExitBadOptions;
 }
 

@@ -8,6 +8,7 @@
 // Plain functions of the standard library; any thread.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,7 +56,8 @@ struct Parsed {
 // is taken as the next option, so the option before it has none.
 Parsed Parse(const std::vector<Option>& options, int argc, const char* const* argv);
 
-// Writes "PROGRAM: ERROR; see --help" as one line to stderr and returns kExitBadOptions.
-int Refuse(const char* program, const std::string& error);
+// Writes "PROGRAM: ERROR; see --help" as one line to `to` (the program's error stream) and
+// returns kExitBadOptions.
+int Refuse(std::FILE* to, const char* program, const std::string& error);
 
 }  // namespace cmdline

@@ -110,8 +110,9 @@ int main(int argc, char** argv) {
     Job job;
     const cmdline::Parsed parsed = cmdline::Parse(OptionTable(job), argc, argv);
     if (parsed.outcome == cmdline::Parsed::kHelp) return std::fputs(kUsage, stdout), 0;
-    if (parsed.outcome == cmdline::Parsed::kBad) return cmdline::Refuse("fwgen", parsed.error);
+    if (parsed.outcome == cmdline::Parsed::kBad)
+        return cmdline::Refuse(stderr, "fwgen", parsed.error);
     if (job.nGiven != 1)
-        return cmdline::Refuse("fwgen", "give one of --source, --hex-dir, --rc and --list");
+        return cmdline::Refuse(stderr, "fwgen", "give one of --source, --hex-dir, --rc and --list");
     return job.run(job.where);
 }

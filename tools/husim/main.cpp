@@ -141,14 +141,15 @@ int main(int argc, char** argv) {
     c.unit.players = husim::PlayerTitles();
     const cmdline::Parsed parsed = cmdline::Parse(OptionTable(c), argc, argv);
     if (parsed.outcome == cmdline::Parsed::kHelp) return std::fputs(kUsage, stdout), 0;
-    if (parsed.outcome == cmdline::Parsed::kBad) return cmdline::Refuse("husim", parsed.error);
+    if (parsed.outcome == cmdline::Parsed::kBad)
+        return cmdline::Refuse(stderr, "husim", parsed.error);
     plat::HostOptions& host = c.host;
     husim::HeadUnitOptions& options = c.unit;
     std::vector<std::string>& commands = c.commands;
     const std::string &script = c.script, &follow = c.follow, &logPath = c.logPath;
     const bool useStdin = c.useStdin, profileOnly = c.profileOnly;
     if (const std::string why = husim::CheckProfile(options.profile); !why.empty())
-        return cmdline::Refuse("husim", "profile: " + why);
+        return cmdline::Refuse(stderr, "husim", "profile: " + why);
     if (!script.empty()) {
         std::ifstream in(script);
         if (!in) return Fail("cannot read the script " + script);

@@ -119,7 +119,7 @@ struct Options {
 void AddFault(Options& o, const char* text, AnswerFaultKind kind) {
     AnswerFault fault;
     if (!ParseAnswerFault(text, kind, fault)) {
-        cmdline::Refuse("mcusim",
+        cmdline::Refuse(stderr, "mcusim",
                         std::string("an answer fault takes C:N, a command C from 1 to 4 ") +
                             "(C:N:MS for --late-answer), not '" + text + "'");
         o.badFault = true;
@@ -132,7 +132,7 @@ void SetBootVersion(Options& o, const char* text) {
     unsigned major = 0, minor = 0;
     char rest = 0;
     if (std::sscanf(text, "%u.%u%c", &major, &minor, &rest) != 2 || major > 255 || minor > 255) {
-        cmdline::Refuse("mcusim",
+        cmdline::Refuse(stderr, "mcusim",
                         std::string("--boot-version takes MAJOR.MINOR, not '") + text + "'");
         o.badFault = true;
         return;
@@ -145,7 +145,7 @@ void SetBusy(Options& o, const char* text) {
     unsigned every = 0, ms = 0;
     char rest = 0;
     if (std::sscanf(text, "%u:%u%c", &every, &ms, &rest) != 2 || every < 1 || ms > 600000) {
-        cmdline::Refuse("mcusim", std::string("--busy takes N:MS, not '") + text + "'");
+        cmdline::Refuse(stderr, "mcusim", std::string("--busy takes N:MS, not '") + text + "'");
         o.badFault = true;
         return;
     }
@@ -245,11 +245,13 @@ int ParseOptions(int argc, char** argv, Options& o) {
     const cmdline::Parsed parsed = cmdline::Parse(OptionTable(o), argc, argv);
     if (o.badFault) return kExitUsage;  // said by the option's own check, before any --help
     if (parsed.outcome == cmdline::Parsed::kHelp) return std::fputs(kUsage, stdout), kExitOk;
-    if (parsed.outcome == cmdline::Parsed::kBad) return cmdline::Refuse("mcusim", parsed.error);
+    if (parsed.outcome == cmdline::Parsed::kBad)
+        return cmdline::Refuse(stderr, "mcusim", parsed.error);
     o.sim.bootloader.pace = o.faults.pace;
     if (o.pty == !o.device.empty())
-        return cmdline::Refuse("mcusim", "give exactly one of --pty and --device");
-    if (!o.ptyLink.empty() && !o.pty) return cmdline::Refuse("mcusim", "--pty-link needs --pty");
+        return cmdline::Refuse(stderr, "mcusim", "give exactly one of --pty and --device");
+    if (!o.ptyLink.empty() && !o.pty)
+        return cmdline::Refuse(stderr, "mcusim", "--pty-link needs --pty");
     return -1;
 }
 

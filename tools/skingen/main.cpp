@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     bool bOut = false;
     const cmdline::Parsed parsed = cmdline::Parse(OptionTable(options, bOut), argc, argv);
     if (parsed.outcome == cmdline::Parsed::kHelp) return std::cout << kUsage, skingen::kExitOk;
-    if (parsed.outcome == cmdline::Parsed::kBad) return cmdline::Refuse("skingen", parsed.error);
+    if (parsed.outcome == cmdline::Parsed::kBad)
+        return cmdline::Refuse(stderr, "skingen", parsed.error);
     if (!bOut && options.strContactSheet.empty() && options.strPngDir.empty())
         options.strOutDir.assign(1, '.');
     return skingen::Generate(options, std::cout, std::cerr);

@@ -64,7 +64,9 @@ bool WriteFileAtomic(WStringView path, std::string_view bytes);
 std::optional<std::string> ReadWholeFile(WStringView path);  // nothing for a folder
 // Removes the temporary files that writes of `path` (WriteFileAtomic, CopyFile) left beside it
 // when their process died before putting them in place; those of a process that still runs
-// are left alone. Returns how many were removed. Called at start-up, before the first write.
+// are left alone. A backend that replaces in two renames puts the old file aside first: one
+// left by a cut goes back in place when `path` is missing, else it is removed. Returns how
+// many were dealt with. Called at start-up, before the first write.
 size_t RemoveStaleTempFiles(WStringView path);
 
 // A file opened in byte mode: no translation of line ends.
@@ -90,6 +92,7 @@ private:
     enum class LastOp { None, Read, Write };
     std::FILE* m_pFile = nullptr;
     LastOp m_lastOp = LastOp::None;  // stdio needs a seek between reading and writing
+    std::string m_hostPath;          // of the open file, for a backend that flushes by name
 };
 
 // Wide-character text stream for reading, line by line as the target's fgetws does on a file

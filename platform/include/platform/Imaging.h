@@ -1,11 +1,14 @@
-// Image decoding, the stand-in for the target's imaging component: encoded bytes in the formats
-// it decodes (PNG, JPEG, GIF, and BMP of 1, 4, 8, 16, 24 and 32 bits, plain, with bit fields or
-// run-length coded as RLE4 and RLE8) in, a 32-bit picture with per-pixel alpha out. Pixels are 4
-// bytes in memory order blue, green, red, alpha, not premultiplied; rows top-down; row length
-// = width. Read as a uint32_t on a little-endian machine a pixel is 0xAARRGGBB, the layout of
-// plat::Surface. Pictures without alpha decode with alpha 255; so does a 32-bit BMP whose
-// header declares no alpha mask, whatever its fourth bytes hold. A GIF gives its first picture
-// on its logical screen, transparent where the picture or its transparent colour leaves it.
+// Image decoding, the stand-in for the target's imaging component, the same code on every
+// backend: encoded bytes in the formats it decodes (PNG, JPEG, GIF, and BMP of 1, 2, 4, 8, 16,
+// 24 and 32 bits, plain, with bit fields or run-length coded as RLE4 and RLE8) in, a 32-bit
+// picture with per-pixel alpha out. Pixels are 4 bytes in memory order blue, green, red,
+// alpha, not premultiplied; rows top-down; row length = width. Read as a uint32_t on a
+// little-endian machine a pixel is 0xAARRGGBB, the layout of plat::Surface. Pictures without
+// alpha decode with alpha 255; so does a BMP whose header declares no alpha mask, whatever
+// its unused bits hold. A BMP channel narrower than 8 bits widens by repeating its bits; the
+// pixels a run-length BMP skips are transparent. A PNG gives the pixels of libpng's
+// simplified read into 8-bit BGRA. A GIF gives its first picture on its logical screen,
+// transparent where the picture or its transparent colour leaves it.
 //
 // Decoding never reads outside the given bytes and refuses pictures larger than kMaxImageSide
 // on either side before allocating anything for them. EncodePng writes pictures for tools and

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace plat {
 
 using UINT = uint32_t;
 using WPARAM = uintptr_t;
-using LPARAM = intptr_t;
-using LRESULT = intptr_t;
+// Pointer-sized and signed, and the same type as the target's LONG_PTR: long where long is as
+// wide as a pointer (32-bit Windows, where intptr_t is int; 64-bit Linux), else long long.
+using LPARAM = std::conditional_t<sizeof(long) == sizeof(void*), long, long long>;
+using LRESULT = LPARAM;
 using DWORD = uint32_t;
 using BYTE = uint8_t;
 

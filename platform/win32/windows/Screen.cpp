@@ -39,11 +39,11 @@ bool ReadScreen(Surface& out, int w, int h) {
     if (dib && bits) {
         HGDIOBJ old = ::SelectObject(mem, dib);
         ok = ::BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY) != 0;
-        ::GdiFlush();
+        // Deselecting the bitmap also ends any batch of drawing, so its bits are complete.
+        ::SelectObject(mem, old);
         const auto* src = static_cast<const uint32_t*>(bits);
         uint32_t* dst = out.Pixels();
         for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i) dst[i] = src[i] & 0x00FFFFFFu;
-        ::SelectObject(mem, old);
     }
     if (dib) ::DeleteObject(dib);
     ::DeleteDC(mem);

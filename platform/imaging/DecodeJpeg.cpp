@@ -12,7 +12,7 @@
 #include <jerror.h>
 // clang-format on
 
-#include "host/ImagingCodecs.h"
+#include "imaging/Codecs.h"
 
 namespace plat::detail {
 

@@ -2,7 +2,7 @@
 // the pixel buffer a decoder fills.
 #include <cstring>
 
-#include "host/ImagingCodecs.h"
+#include "imaging/Codecs.h"
 #include "platform/Imaging.h"
 
 namespace plat {

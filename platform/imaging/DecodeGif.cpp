@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/ImagingCodecs.h"
+#include "imaging/Codecs.h"
 
 namespace plat::detail {
 

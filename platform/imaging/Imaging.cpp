@@ -1,19 +1,47 @@
-// Image decoding on the host: the format is told by its signature and handed to its decoder
-// (libpng, libjpeg, SDL2's BMP reader, giflib). PNG goes through libpng's simplified
-// interface, which does the colour conversion itself.
+// Image decoding, the same code on every backend: the format is told by its signature and
+// handed to its decoder (libpng, libjpeg-turbo, giflib, and a BMP reader of our own). PNG
+// goes through libpng's simplified interface, which does the colour conversion itself, except
+// for the plain 8-bit pictures skins are made of, which take a direct path to the same pixels.
 #include "platform/Imaging.h"
 
 #include <png.h>
 
 #include <cstring>
 
-#include "host/ImagingCodecs.h"
+#include "imaging/Codecs.h"
 
 namespace plat {
 
 namespace detail {
 
+namespace {
+
+// Whether every chunk up to IEND lies inside the file. libpng allocates a chunk's declared
+// length before it reads the chunk, and its simplified read takes a length beyond its limits
+// as a warning: a few damaged bytes would cost gigabytes. A file that ends inside a chunk is
+// refused by libpng anyway, so this refuses nothing it would draw.
+bool PngChunksFit(const uint8_t* data, size_t size) {
+    for (size_t at = 8; size - at >= 8;) {  // a whole chunk header: libpng would read it
+        const size_t length = (size_t(data[at]) << 24) | (size_t(data[at + 1]) << 16) |
+                              (size_t(data[at + 2]) << 8) | data[at + 3];
+        if (size - at < 12 || length > size - at - 12) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += length + 12;
+    }
+    return true;  // libpng decides about a file without its end
+}
+
+}  // namespace
+
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out) {
+    if (!PngChunksFit(data, size)) return false;
+    if (DecodePngDirect(data, size, out)) return true;
+    std::string flat;
+    if (IsInterlacedWidePng(data, size)) {
+        if (!FlattenInterlacedPng(data, size, flat)) return false;
+        data = reinterpret_cast<const uint8_t*>(flat.data());
+        size = flat.size();
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
