@@ -4,7 +4,9 @@
 # that port, headless, tracing to stderr. The MCU presses a key of the car now and then: the
 # trip window pops up over the player and hides itself after the auto-hide time (3 s). Runs for
 # RUN_SECONDS (default 14; 0 = until Ctrl-C), then ends all three and prints what the head unit
-# received beside what the MCU received, and where the logs are.
+# received beside what the MCU received, and where the logs are. Once, while the box is up
+# after the second key, the head unit's user taps it (husim's finger at screen coordinates),
+# which opens the full view: its key commands then reach the MCU the same way.
 #
 # FIRMWARE=1 shows a whole firmware installation instead: the settings start from RESET 0, the
 # simulated MCU has its bootloader (MCU_TYPE 0, 1 or 2 picks the image family), and the status
@@ -55,10 +57,16 @@ build/default/tools/mcusim/mcusim --pty --pty-link "$link" --car-type "$car" \
 sim=$!
 
 # The head unit: vendor 0, series 0, found by its maker's registry marker (PRODUCT_TYPE=0), on
-# the default desktop like the trip program below.
+# the default desktop like the trip program below. Its user taps the box (at 440, 320) in the
+# middle, about 5 s after the program started: the full view opens.
+tap=()
+if [ "$firmware" != 1 ]; then
+  tap=(--command "wait 6500" --command "tap 615 390")
+  echo "run: about 6.5 s from now the head unit's user taps the box at (615, 390)"
+fi
 echo "run: simulated head unit, log $work/husim.log"
 build/default/tools/husim/husim --device-root "$device" \
-  --detect registry --log "$work/husim.log" --command "front TDmbPlayer" \
+  --detect registry --log "$work/husim.log" --command "front TDmbPlayer" "${tap[@]}" \
   ${HUSIM_ARGS:-} 2> "$work/husim.err" &
 hu=$!
 for _ in $(seq 100); do grep -q "head unit up" "$work/husim.log" 2>/dev/null && break; sleep 0.05; done
@@ -100,6 +108,7 @@ trap - INT TERM
 
 echo "run: commands the simulated MCU received, without acknowledgements ($work/mcusim.log):"
 grep -E 'received command' "$work/mcusim.log" | grep -v 'screen frame acknowledged' | head -n 12 || true
+grep -E '# touch (down|up)' "$work/husim.log" | sed 's/^# /run: the finger: /' || true
 echo "run: what the simulated head unit received, without paint requests ($work/husim.log):"
 grep -v -E '^#| 15 WM_PAINT ' "$work/husim.log" | head -n 30 || true
 [ -f "$work/mirror.png" ] && echo "run: the mirrored display at the end: $work/mirror.png"
