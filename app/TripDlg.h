@@ -130,6 +130,7 @@ public:
     PortCheck m_portCheck;
     mcu::VehicleState m_vehicle;
     mcu::MirrorDisplay m_mirror;  // m_Screen and the mirror canvas, under "BUFFER_MUTEX"
+    CLineCapture m_capture;       // outlives the port's use of it
     CSerialPort m_Serial;
     CTripMcuLink m_link;
     CTripVisibilityHost m_visHost{*this};
@@ -189,6 +190,7 @@ private:
     void FindProcessManager();
     void ProvisionDriverPort();
     void StartSerial();
+    void StartCapture();
     bool WriteMirrorPng(const std::string& hostPath);
 
     // IPortCheckHost

@@ -36,6 +36,10 @@ constexpr const char* kUsage =
     "  --port-map N=PATH   open serial port COMn as the host device PATH (repeatable); without\n"
     "                      it the registry key HKLM\\Software\\TripHost\\Ports decides\n"
     "  --log FILE          also append trace lines to FILE\n"
+    "  --capture FILE      record the serial line to the MCU, both ways with their times, in\n"
+    "                      FILE (format: docs/capture-format.md; mcusim --replay plays it back)\n"
+    "  --capture-limit MB  the most a capture file holds, 1 to 4096 (default 32); then FILE\n"
+    "                      becomes FILE.1 (replacing it) and a new FILE begins\n"
     "  --headless          no window on the display, even when one exists\n"
     "  --mirror-png FILE   write the mirrored MCU display to FILE (PNG) when the program ends;\n"
     "                      when a copy already runs on this desktop, ask it to write its\n"
@@ -103,6 +107,14 @@ bool ParsePortMap(const char* text) {
     return true;
 }
 
+// The file can be created or written, without emptying one that is there.
+bool CanWrite(const char* path) {
+    std::FILE* file = std::fopen(path, "ab");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
 int Fail(const char* message, const char* arg) {
     std::fprintf(stderr, "trip: %s%s%s\n\n%s", message, arg ? ": " : "", arg ? arg : "", kUsage);
     return kExitBadOptions;
@@ -164,6 +176,18 @@ int main(int argc, char** argv) {
             const char* v = value();
             if (!v) return Fail("--log needs a file", nullptr);
             options.logFile = v;
+        } else if (arg == "--capture") {
+            const char* v = value();
+            if (!v) return Fail("--capture needs a file", nullptr);
+            if (!CanWrite(v)) return Fail("--capture cannot write", v);
+            GetTripOptions().capturePath = v;
+        } else if (arg == "--capture-limit") {
+            const char* v = value();
+            char* end = nullptr;
+            const long mb = v ? std::strtol(v, &end, 10) : 0;
+            if (!v || *end || mb < 1 || mb > 4096)
+                return Fail("--capture-limit needs a number of MB from 1 to 4096", v);
+            GetTripOptions().captureLimit = uint64_t(mb) << 20;
         } else if (arg == "--mirror-png") {
             const char* v = value();
             if (!v) return Fail("--mirror-png needs a file", nullptr);
