@@ -14,6 +14,7 @@
 
 #include "mcu/LineCapture.h"
 #include "mcusim/CaptureReplay.h"
+#include "platform/Clock.h"
 #include "platform/Imaging.h"
 #include "support/ChildProcess.h"
 #include "support/HeadUnitScenario.h"
@@ -197,6 +198,33 @@ TEST(LineCapture, AFullFileRollsOverToTheNextPart) {
         EXPECT_GT(loaded.firstPart, 1u) << file;
     }
     EXPECT_FALSE(std::filesystem::exists(path + ".2"));
+}
+
+// Times count from the capture's beginning, on the platform's clock, across a wrap of the
+// tick count.
+TEST(LineCapture, TimesCountFromTheCapturesBeginning) {
+    TempFolder dir;
+    plat::VirtualClock clock(0xFFFFFF00u);
+    plat::ScopedClock scoped(clock);
+    CLineCapture capture;
+    std::string error;
+    ASSERT_TRUE(capture.Open(dir.Path("line.cap"), 0, error)) << error;
+    clock.Advance(250);
+    const uint8_t start[] = {0xCA, 6, 0, 0xCF};
+    capture.Record(Kind::Write, start, sizeof start);
+    clock.Advance(40);
+    capture.Record(Kind::Read, start, 1);
+    capture.Close();
+    const Bytes file = ReadBytes(dir.Path("line.cap"));
+    ASSERT_EQ(file.size(), 16u + 14u + 14u + 11u);
+    auto timeAt = [&](size_t record) {
+        uint32_t t = 0;
+        std::memcpy(&t, &file[record + 2], 4);
+        return t;
+    };
+    EXPECT_EQ(timeAt(16), 0u);
+    EXPECT_EQ(timeAt(30), 250u);
+    EXPECT_EQ(timeAt(44), 290u);
 }
 
 TEST(LineCapture, AFileThatCannotBeWrittenIsRefused) {
