@@ -39,6 +39,7 @@ bool CLineCapture::Open(const std::string& path, uint64_t limitBytes, std::strin
     {
         std::lock_guard lock(m_mutex);
         m_pending.clear();
+        m_pending.reserve(kInitialPending);
         m_nDropped = m_nDroppedAll = 0;
         m_bStopping = false;
         m_bOpen = true;
@@ -84,11 +85,16 @@ uint64_t CLineCapture::Dropped() const {
 
 void CLineCapture::AppendRecord(std::vector<uint8_t>& out, Kind kind, uint32_t ms,
                                 const uint8_t* data, size_t count) const {
-    out.push_back(uint8_t(kind));
-    out.push_back(0);  // flags
-    PutU32(out, ms);
-    PutU32(out, uint32_t(count));
-    if (count) out.insert(out.end(), data, data + count);
+    const size_t at = out.size();
+    out.resize(at + kRecordHeaderSize + count);
+    uint8_t* p = out.data() + at;
+    p[0] = uint8_t(kind);
+    p[1] = 0;  // flags
+    for (int i = 0; i < 4; ++i) {
+        p[2 + i] = uint8_t(ms >> (8 * i));
+        p[6 + i] = uint8_t(uint32_t(count) >> (8 * i));
+    }
+    if (count) std::memcpy(p + kRecordHeaderSize, data, count);
 }
 
 // The reader thread's cost: one copy into memory under the lock, and a wake-up of the writer
@@ -149,9 +155,13 @@ bool CLineCapture::WriteRecords(const std::vector<uint8_t>& records) {
     return std::fflush(m_pFile) == 0;
 }
 
+// The two buffers trade places: the one just written goes back to Record emptied but with its
+// capacity, so recording allocates only while the bytes waiting grow beyond what they were.
 void CLineCapture::WriterLoop() {
+    std::vector<uint8_t> batch;
+    batch.reserve(kInitialPending);
     for (;;) {
-        std::vector<uint8_t> batch;
+        batch.clear();
         bool stopping = false;
         {
             std::unique_lock lock(m_mutex);

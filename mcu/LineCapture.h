@@ -37,6 +37,7 @@ public:
     static constexpr uint64_t kDefaultLimit = 32ull << 20;
     static constexpr uint64_t kMinLimit = 64ull << 10;
     static constexpr size_t kMaxPendingBytes = 4u << 20;
+    static constexpr size_t kInitialPending = 64u << 10;
 
     CLineCapture() = default;
     ~CLineCapture() { Close(); }
