@@ -34,29 +34,48 @@ std::string Wait(int64_t ms) {
     return "wait " + std::to_string(ms);
 }
 
+// The gestures: how many coordinates they take, and their time: fixed, or given (with a
+// default, or required when the default is negative).
+struct Gesture {
+    const char* verb;
+    size_t coordinates;
+    bool takesMs;
+    int64_t defaultMs;
+    const char* form;
+};
+constexpr Gesture kGestures[] = {
+    {"tap", 2, false, kTapMs, "needs X Y"},
+    {"hold", 2, true, -1, "needs X Y MS"},
+    {"drag", 4, true, kDragMs, "needs X1 Y1 X2 Y2 [MS]"},
+};
+
+const Gesture* GestureOf(const std::string& verb) {
+    for (const Gesture& g : kGestures)
+        if (verb == g.verb) return &g;
+    return nullptr;
+}
+
 }  // namespace
 
 bool IsFingerVerb(const std::string& verb) {
-    return verb == "tap" || verb == "hold" || verb == "drag";
+    return GestureOf(verb) != nullptr;
 }
 
 std::string FingerSteps(const std::vector<std::string>& words, std::vector<std::string>& steps) {
     steps.clear();
-    const std::string& verb = words.at(0);
+    const Gesture* g = words.empty() ? nullptr : GestureOf(words[0]);
+    if (!g) return "not a gesture";
+    const std::string form = g->form;
     std::vector<int64_t> p;
-    int64_t ms = verb == "hold" ? -1 : int64_t(verb == "tap" ? kTapMs : kDragMs);
-    const size_t coords = verb == "drag" ? 4 : 2;
-    const std::string form = verb == "drag"   ? "needs X1 Y1 X2 Y2 [MS]"
-                             : verb == "hold" ? "needs X Y MS"
-                                              : "needs X Y";
-    if (!Points(words, 1, coords, p)) return form + " (coordinates 0-4095)";
-    const size_t maxWords = 1 + coords + (verb == "tap" ? 0 : 1);
+    if (!Points(words, 1, g->coordinates, p)) return form + " (coordinates 0-4095)";
+    const size_t maxWords = 1 + g->coordinates + (g->takesMs ? 1 : 0);
     if (words.size() > maxWords) return form;
-    if (words.size() == maxWords && verb != "tap" && !ParseIn(words.back(), 0, kMaxFingerMs, ms))
+    int64_t ms = g->defaultMs;
+    if (g->takesMs && words.size() == maxWords && !ParseIn(words.back(), 0, kMaxFingerMs, ms))
         return form + " (MS 0-60000)";
     if (ms < 0) return form;
     steps.push_back(Touch("down", p[0], p[1]));
-    if (verb == "drag") {
+    if (g->coordinates == 4) {
         const int64_t n = std::max<int64_t>(1, ms / kDragStepMs);
         for (int64_t i = 1; i <= n; ++i) {
             steps.push_back(Wait(ms / n));
