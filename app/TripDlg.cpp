@@ -177,6 +177,7 @@ bool CTripDlg::MayDrawWholeSkin(UINT message) const {
 // Window initialisation step 15: normal operation opens the port at once; a fresh
 // installation (RESET 0) lets the port check open it and install the firmware.
 void CTripDlg::StartSerial() {
+    StartCapture();
     m_Serial.SetSink(&m_link);
     if (m_cfg.m_nReset != 0) {
         if (NotePortResult(m_Serial.Start(m_cfg.m_nPort, kBaud)))
@@ -187,11 +188,26 @@ void CTripDlg::StartSerial() {
     }
 }
 
+// `--capture FILE`: the line is recorded from before the port's first open.
+void CTripDlg::StartCapture() {
+    const TripOptions& options = GetTripOptions();
+    if (options.capturePath.empty() || m_capture.IsOpen()) return;
+    std::string error;
+    if (!m_capture.Open(options.capturePath, options.captureLimit, error)) {
+        TraceF("capture: %s", error.c_str());
+        return;
+    }
+    TraceF("capturing the serial line to %s", options.capturePath.c_str());
+    m_Serial.SetCapture(&m_capture);
+}
+
 LRESULT CTripDlg::OnDestroyWindow(WPARAM, LPARAM) {
     m_visOps.NotifyTripEnded(0, 0);
     if (m_cfg.m_nReset != 0) SaveConfig();
     m_Serial.Stop();
     m_Serial.SetSink(nullptr);
+    m_Serial.SetCapture(nullptr);
+    m_capture.Close();
     m_link.Frames().Free();
     g_pSetCarTypeDlg = nullptr;
     m_pSetCarTypeDlg.reset();

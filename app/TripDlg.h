@@ -131,6 +131,7 @@ public:
     PortCheck m_portCheck;
     mcu::VehicleState m_vehicle;
     mcu::MirrorDisplay m_mirror;  // m_Screen and the mirror canvas, under "BUFFER_MUTEX"
+    CLineCapture m_capture;       // outlives the port's use of it
     CSerialPort m_Serial;
     CPortFailureNote m_portFailure;  // why the port could not be opened, traced once
     CTripMcuLink m_link;
@@ -193,6 +194,7 @@ private:
     void StartSerial();
     // Traces why the port did not open (once per reason); returns `bOpened`.
     bool NotePortResult(bool bOpened);
+    void StartCapture();
     bool WriteMirrorPng(const std::string& hostPath);
 
     // IPortCheckHost

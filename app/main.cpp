@@ -41,6 +41,10 @@ constexpr const char* kUsage =
     "  --port-map N=PATH   open serial port COMn as the host device PATH (repeatable); without\n"
     "                      it the registry key HKLM\\Software\\TripHost\\Ports decides\n"
     "  --log FILE          also append trace lines to FILE\n"
+    "  --capture FILE      record the serial line to the MCU, both ways with their times, in\n"
+    "                      FILE (format: docs/capture-format.md; mcusim --replay plays it back)\n"
+    "  --capture-limit MB  the most a capture file holds, 1 to 4096 (default 32); then FILE\n"
+    "                      becomes FILE.1 (replacing it) and a new FILE begins\n"
     "  --headless          no window on the display, even when one exists\n"
     "  --mirror-png FILE   write the mirrored MCU display to FILE (PNG) when the program ends;\n"
     "                      when a copy already runs on this desktop, ask it to write its\n"
@@ -109,6 +113,14 @@ bool ParsePortMap(const std::string& text) {
     return true;
 }
 
+// The file can be created or written, without emptying one that is there.
+bool CanWrite(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
 // A start needs a device root that exists: a mistyped one must not become a fresh installation
 // that writes a registry and settings into a new folder.
 bool DeviceRootExists(const std::string& folder) {
@@ -172,6 +184,13 @@ std::vector<cmdline::Option> OptionTable(CommandLine& c) {
         cmdline::Custom("--port-map", "N=PATH with a port N from 1 to 255", ParsePortMap),
         cmdline::Text("--log", "a file", c.host.logFile),
         cmdline::Text("--mirror-png", "a file", GetTripOptions().mirrorPng),
+        cmdline::Custom("--capture", "a file that can be written",
+                        [](const std::string& v) {
+                            GetTripOptions().capturePath = v;
+                            return CanWrite(v);
+                        }),
+        cmdline::Number("--capture-limit", 1L, 4096L,
+                        [](long mb) { GetTripOptions().captureLimit = uint64_t(mb) << 20; }),
         cmdline::Flag("--headless", c.host.headless),
         screen("--screen-size", "800x480 or 1024x600"),
         screen("--screenshot", "a file"),

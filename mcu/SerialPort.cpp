@@ -43,6 +43,8 @@ bool CSerialPort::Open(int port, plat::DWORD baud) {
         return false;
     }
     m_bOpen = true;
+    const std::string name = plat::ToUtf8(m_strDeviceName);
+    Capture(CLineCapture::Kind::Open, reinterpret_cast<const uint8_t*>(name.data()), name.size());
     return true;
 }
 
@@ -102,7 +104,7 @@ bool CSerialPort::Start(int port, plat::DWORD baud) {
 }
 
 void CSerialPort::Close() {
-    m_bOpen = false;
+    if (m_bOpen.exchange(false)) Capture(CLineCapture::Kind::Close, nullptr, 0);
     std::lock_guard guard(m_deviceLock);
     m_bLost = false;
     m_hDevice.SetCommMask(0);
@@ -128,6 +130,7 @@ int CSerialPort::Write(const uint8_t* data, int count) {
         m_hDevice.ClearCommError(&errors);
         return 0;
     }
+    if (written > 0) Capture(CLineCapture::Kind::Write, data, written);
     return int(written);
 }
 
@@ -138,6 +141,7 @@ int CSerialPort::Read(uint8_t* data, int count) {
         m_bReadFailed = true;
         return 0;
     }
+    if (read > 0) Capture(CLineCapture::Kind::Read, data, read);
     return int(read);
 }
 

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "mcu/LineCapture.h"
 #include "mcu/SerialDataSink.h"
 #include "platform/Serial.h"
 #include "platform/Sync.h"
@@ -85,6 +86,9 @@ public:
 
     // Where the reader hands the bytes; null drops them. The sink must outlive the reader.
     void SetSink(ISerialDataSink* sink) { m_pSink = sink; }
+    // Records every open, close, read and write of the port; null records nothing. The capture
+    // must outlive the port's use.
+    void SetCapture(CLineCapture* capture) { m_pCapture = capture; }
 
     int PortNumber() const { return m_nPort; }
     // The name of the last open (window thread).
@@ -97,6 +101,9 @@ public:
     plat::DWORD LastError() const { return m_hDevice.LastError(); }
 
 private:
+    void Capture(CLineCapture::Kind kind, const uint8_t* data, size_t count) const {
+        if (CLineCapture* capture = m_pCapture) capture->Record(kind, data, count);
+    }
     bool Configure(plat::DWORD baud, plat::Dcb& written);
     bool KeepReading();
     int WantedCount() const;
@@ -116,6 +123,7 @@ private:
     plat::Dcb m_dcb;
     plat::WString m_strDeviceName;
     std::atomic<ISerialDataSink*> m_pSink{nullptr};
+    std::atomic<CLineCapture*> m_pCapture{nullptr};
     std::mutex m_readerLock;  // the reader's decision to end against Start's check
     std::mutex m_deviceLock;  // opening and closing the device: the reader's reopen, Open, Close
 };

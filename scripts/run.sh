@@ -6,7 +6,9 @@
 # that port, headless, tracing to stderr. The MCU presses a key of the car now and then: the
 # trip window pops up over the player and hides itself after the auto-hide time (3 s). Runs for
 # RUN_SECONDS (default 14; 0 = until Ctrl-C), then ends all three and prints what the head unit
-# received beside what the MCU received, and where the logs are.
+# received beside what the MCU received, and where the logs are. Once, while the box is up
+# after the second key, the head unit's user taps it (husim's finger at screen coordinates),
+# which opens the full view: its key commands then reach the MCU the same way.
 #
 # FIRMWARE=1 shows a whole firmware installation instead: the settings start from RESET 0, the
 # simulated MCU has its bootloader (MCU_TYPE 0, 1 or 2 picks the image family), and the status
@@ -138,11 +140,18 @@ alive_or_fail "$sim" "simulated MCU" "$work/mcusim.log"
 [ -L "$link" ] || { echo "run: the simulated MCU made no pty; see $work/mcusim.log" >&2; exit 1; }
 
 # The head unit: vendor 0, series 0, found by its maker's registry marker (PRODUCT_TYPE=0), on
-# the default desktop like the trip program below.
+# the default desktop like the trip program below. Its user taps the picture-in-picture box
+# in the middle, about 6.5 s after the program started: the full view opens. The box's place is
+# the 800 x 480 one; on a 1024 x 600 screen the tap is left out.
+tap=()
+if [ "$firmware" != 1 ] && [ "$screen_size" = 800x480 ]; then
+  tap=(--command "wait 6500" --command "tap 615 390")
+  echo "run: about 6.5 s from now the head unit's user taps the box at (615, 390)"
+fi
 echo "run: simulated head unit ($screen_size), log $work/husim.log"
 # shellcheck disable=SC2086
 "$husim" --device-root "$device" --screen-size "$screen_size" \
-  --detect registry --log "$work/husim.log" --command "front TDmbPlayer" \
+  --detect registry --log "$work/husim.log" --command "front TDmbPlayer" "${tap[@]}" \
   ${HUSIM_ARGS:-} 2> "$work/husim.err" &
 hu=$!
 started+=("$hu")
@@ -182,6 +191,7 @@ end_all
 
 echo "run: commands the simulated MCU received, without acknowledgements ($work/mcusim.log):"
 grep -E 'received command' "$work/mcusim.log" | grep -v 'screen frame acknowledged' | head -n 12 || true
+grep -E '# touch (down|up)' "$work/husim.log" | sed 's/^# /run: the finger: /' || true
 echo "run: what the simulated head unit received, without paint requests ($work/husim.log):"
 grep -v -E '^#| 15 WM_PAINT ' "$work/husim.log" | head -n 30 || true
 [ -f "$work/mirror.png" ] && echo "run: the mirrored display at the end: $work/mirror.png"

@@ -187,6 +187,24 @@ def pictures():
     write("SkinFileFuzz", "short_entry", skin([png(2, 2, 6, b"\x00\x00\x00\x00")])[:-3])
 
 
+# --- captures of the serial line (docs/capture-format.md) -----------------------------------
+def capture(records):
+    out = b"TRIPLINE" + struct.pack("<HHI", 1, 16, 0)
+    for kind, ms, payload in records:
+        out += struct.pack("<BBII", kind, 0, ms, len(payload)) + payload
+    return out
+
+
+def captures():
+    frame = mcu_frame(status(event=6, code=6))
+    write("CaptureFuzz", "run", capture([
+        (1, 0, struct.pack("<I", 1)), (2, 3, b"COM2:"), (4, 5, b"\xca\x06\x00\xcf"),
+        (3, 40, frame[:6]), (3, 40, frame[6:]), (4, 41, b"\xca\x05\x02\xcf"),
+        (6, 60, struct.pack("<I", 3)), (3, 90, frame), (5, 120, b"")]))
+    write("CaptureFuzz", "second_part", capture([
+        (1, 3600000, struct.pack("<I", 2)), (3, 3600000, frame), (3, 3600100, frame)]))
+
+
 if __name__ == "__main__":
     frames()
     settings()
@@ -194,3 +212,4 @@ if __name__ == "__main__":
     boot()
     hex_files()
     pictures()
+    captures()

@@ -37,7 +37,8 @@ std::vector<DesktopWindow> ReadList(const std::string& path) {
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
         DesktopWindow w;
-        if (!(fields >> w.rect.left >> w.rect.top >> w.rect.right >> w.rect.bottom)) continue;
+        if (!(fields >> w.rect.left >> w.rect.top >> w.rect.right >> w.rect.bottom >> w.hwnd.value))
+            continue;
         std::string title;
         std::getline(fields, title);
         if (!title.empty() && title[0] == ' ') title.erase(0, 1);
@@ -60,7 +61,7 @@ void IpcPublishWindows() {
             if (r.title.empty() || r.rect.IsEmpty()) return false;
             text += std::to_string(r.rect.left) + " " + std::to_string(r.rect.top) + " " +
                     std::to_string(r.rect.right) + " " + std::to_string(r.rect.bottom) + " " +
-                    ToUtf8(r.title) + "\n";
+                    std::to_string(hwnd.value) + " " + ToUtf8(r.title) + "\n";
             return true;
         });
     }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Screen.h"
 #include "platform/Types.h"
 
 namespace plat::detail {
@@ -28,6 +29,9 @@ struct IpcHandlers {
         send;
     // The local top-level window with this exact title, or null.
     std::function<Hwnd(WStringView title)> find;
+    // A finger on the desktop's screen at screen (x, y), for `target`: the screen's own window
+    // routes it as a touch of that screen; another window gets the mouse message.
+    std::function<void(Hwnd target, PointerAction action, int x, int y, int clicks)> pointer;
 };
 
 // Starts the listener of this process in `runtimeDir` (created if missing). A socket left
@@ -47,6 +51,9 @@ void IpcBroadcast(UINT msg, WPARAM w, LPARAM l);
 // Synchronous; nothing when the process is gone or does not answer within `timeoutMs`.
 std::optional<LRESULT> IpcSend(Hwnd hwnd, UINT msg, WPARAM w, LPARAM l, Hwnd from, uintptr_t dwData,
                                const std::vector<uint8_t>* data, uint32_t timeoutMs = 5000);
+
+// A pointer event at screen (x, y) for a window of another process (see IpcHandlers).
+bool IpcPointer(Hwnd target, PointerAction action, int x, int y, int clicks);
 
 // The desktop's foreground window, shared by its processes through the runtime folder (the
 // window last brought to the foreground by any of them); null when none was.

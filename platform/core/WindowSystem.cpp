@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/DesktopPointer.h"
 #include "core/HostState.h"
 #include "platform/Clock.h"
 #include "platform/Trace.h"
@@ -379,6 +380,9 @@ IpcHandlers WindowSystemIpcHandlers() {
         return WindowSystem::Get().Send(hwnd, message, w, l, nullptr, 0);
     };
     h.find = [](WStringView title) { return WindowSystem::Get().FindLocal(title); };
+    h.pointer = [](Hwnd target, PointerAction action, int x, int y, int clicks) {
+        DeliverPointer(target, action, x, y, clicks);
+    };
     return h;
 }
 

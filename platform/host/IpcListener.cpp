@@ -200,9 +200,20 @@ void IpcListener::Dispatch(Incoming& in) {
             m_cv.notify_one();
             break;
         }
+        case IpcKind::kPointer:
+            DispatchPointer(r);
+            break;
         case IpcKind::kReply:
             break;
     }
+}
+
+// A point a peer names is any pair of 32-bit values; an action other than the three is dropped.
+void IpcListener::DispatchPointer(const IpcRequest& r) {
+    if (!m_handlers.pointer || r.msg > uint32_t(PointerAction::Up) || r.w > 0xFFFF) return;
+    const int x = int(int32_t(uint32_t(uint64_t(r.l))));
+    const int y = int(int32_t(uint32_t(uint64_t(r.l) >> 32)));
+    m_handlers.pointer(Hwnd{r.hwnd}, PointerAction(r.msg), x, y, int(r.w));
 }
 
 void IpcListener::Answer(int fd, int64_t value) {

@@ -54,6 +54,7 @@ private:
     bool AcceptAll(std::vector<Incoming>& incoming);  // false: accepting failed
     bool ReadSome(Incoming& in);                      // false: drop the connection
     void Dispatch(Incoming& in);
+    void DispatchPointer(const IpcRequest& r);
     void Answer(int fd, int64_t value);
 
     IpcHandlers m_handlers;

@@ -141,6 +141,19 @@ void IpcBroadcast(UINT msg, WPARAM w, LPARAM l) {
         Exchange(dir, pid, request, DeadlineIn(kPostMs), nullptr);
 }
 
+bool IpcPointer(Hwnd target, PointerAction action, int x, int y, int clicks) {
+    std::string dir;
+    uint32_t pid = 0;
+    if (!RemoteTarget(target, dir, pid)) return false;
+    IpcRequest r;
+    r.kind = IpcKind::kPointer;
+    r.hwnd = target.value;
+    r.msg = uint32_t(action);
+    r.w = uint64_t(uint16_t(clicks));
+    r.l = int64_t(uint64_t(uint32_t(int32_t(x))) | (uint64_t(uint32_t(int32_t(y))) << 32));
+    return Exchange(dir, pid, r, DeadlineIn(kPostMs), nullptr);
+}
+
 std::optional<LRESULT> IpcSend(Hwnd hwnd, UINT msg, WPARAM w, LPARAM l, Hwnd from, uintptr_t dwData,
                                const std::vector<uint8_t>* data, uint32_t timeoutMs) {
     std::string dir;

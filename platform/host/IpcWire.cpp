@@ -41,6 +41,7 @@ T Get(const uint8_t* in, size_t offset) {
 uint32_t MaxPayload(IpcKind kind) {
     switch (kind) {
         case IpcKind::kPost:
+        case IpcKind::kPointer:
             return 0;
         case IpcKind::kSend:
             return kMaxCopyDataBytes;
@@ -75,7 +76,9 @@ std::vector<uint8_t> EncodeRequest(const IpcRequest& request) {
 std::optional<IpcRequest> DecodeRequestHeader(const uint8_t* header, uint32_t& payloadSize) {
     if (Get<uint32_t>(header, kOffMagic) != kMagic) return std::nullopt;
     const uint8_t kind = Get<uint8_t>(header, kOffKind);
-    if (kind < uint8_t(IpcKind::kPost) || kind > uint8_t(IpcKind::kFind)) return std::nullopt;
+    const bool request = (kind >= uint8_t(IpcKind::kPost) && kind <= uint8_t(IpcKind::kFind)) ||
+                         kind == uint8_t(IpcKind::kPointer);
+    if (!request) return std::nullopt;
     IpcRequest r;
     r.kind = IpcKind(kind);
     r.hasData = (Get<uint8_t>(header, kOffFlags) & kFlagHasData) != 0;

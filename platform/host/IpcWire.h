@@ -13,7 +13,9 @@
 
 namespace plat::detail {
 
-enum class IpcKind : uint8_t { kPost = 1, kSend = 2, kFind = 3, kReply = 4 };
+// kPointer: hwnd the target, msg the action, w the clicks, l the screen point (x in the low
+// half, y in the high half, each a signed 32-bit value).
+enum class IpcKind : uint8_t { kPost = 1, kSend = 2, kFind = 3, kReply = 4, kPointer = 5 };
 
 // Largest payloads accepted from a peer; a header announcing more is dropped unread.
 constexpr uint32_t kMaxCopyDataBytes = 1u << 20;

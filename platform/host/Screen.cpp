@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/DesktopPointer.h"
 #include "core/HostState.h"
 #include "core/ScreenShots.h"
 #include "core/WindowSystem.h"
@@ -256,6 +257,9 @@ bool HostScreen::Start(const ScreenOptions& options) {
     s.window.Create({kScreenWindowTitle, Rect{}, false, false, Hwnd{}});
     const Hwnd self = s.window.GetSafeHwnd();
     s.router.SetSelf(self);
+    // A finger from another program of the desktop is taken like the live window's pointer.
+    SetScreenPointerSink(
+        self, [&s](PointerAction a, int x, int y, int n) { return s.QueuePointer(a, x, y, n); });
     s.screenshotMessage = RegisterWindowMessage(kScreenshotMessage);
     if (options.live)
         s.live.Start(options.width, options.height,
@@ -275,6 +279,7 @@ void HostScreen::Stop() {
     Impl& s = *m_pImpl;
     if (!s.started) return;
     WindowSystem::Get().SetIdleHook(s.thread, {});
+    SetScreenPointerSink(s.window.GetSafeHwnd(), {});
     s.live.Stop();
     s.window.Destroy();
     s.started = false;

@@ -1,19 +1,21 @@
 // Internal to the host backend: turns pointer events at screen positions into the mouse
-// messages of the target for the topmost visible window under the pointer. The window that
-// got the press keeps the moves and the release (a touch stroke belongs to one window).
-// Coordinates become client coordinates when the event is handled, as the target converts
-// them when a message is taken from the queue, so a window that moves while it is dragged
-// sees positions relative to where it is now.
+// messages of the target for the topmost visible window under the pointer: this program's
+// windows in z-order (the top-most band above), then the other programs' windows of the
+// desktop as the screen draws them under its own. The window that got the press keeps the
+// moves and the release (a touch stroke belongs to one window). Coordinates become client
+// coordinates when the event is handled, as the target converts them when a message is taken
+// from the queue, so a window that moves while it is dragged sees positions relative to where
+// it is now; a window of another program gets the event at its screen point, and that program
+// converts it the same way.
 //
 // Threads: the window thread (the host screen's hidden window handles the events there).
 #pragma once
 
+#include "core/DesktopPointer.h"
 #include "platform/Screen.h"
 #include "platform/Window.h"
 
 namespace plat::detail {
-
-constexpr WPARAM kMkLButton = 0x0001;
 
 class PointerRouter {
 public:
@@ -24,7 +26,7 @@ public:
 
 private:
     Hwnd WindowAt(int x, int y) const;
-    void Deliver(Hwnd target, UINT message, WPARAM keys, int x, int y) const;
+    void Deliver(Hwnd target, PointerAction action, int x, int y, int clicks) const;
 
     Hwnd m_hSelf;
     Hwnd m_hCapture;

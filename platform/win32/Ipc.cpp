@@ -20,7 +20,9 @@ namespace {
 
 constexpr wchar_t kPeerClass[] = L"TripIpcPeer";
 
-enum Kind : ULONG_PTR { kFind = 1, kPost = 2, kSend = 3, kBroadcast = 4 };
+// kPointer: the record's message is the action, wParam the clicks, lParam the screen point
+// (x in the low half, y in the high half).
+enum Kind : ULONG_PTR { kFind = 1, kPost = 2, kSend = 3, kBroadcast = 4, kPointer = 5 };
 
 // The fixed part of a post, send or broadcast; a send's copy-data bytes follow it.
 struct Record {
@@ -83,6 +85,14 @@ LRESULT OnCopyData(const COPYDATASTRUCT& cds) {
         case kBroadcast:
             if (h.post) h.post(kHwndBroadcast, r.message, WPARAM(r.wParam), LPARAM(r.lParam));
             return 1;
+        case kPointer: {
+            if (!h.pointer || r.message > uint32_t(PointerAction::Up) || r.wParam > 0xFFFF)
+                return 0;
+            const auto point = uint64_t(r.lParam);
+            h.pointer(HandleOf(r.localId), PointerAction(r.message), int(int32_t(uint32_t(point))),
+                      int(int32_t(uint32_t(point >> 32))), int(r.wParam));
+            return 1;
+        }
         case kSend: {
             if (!h.send) return 0;
             const auto* bytes = static_cast<const uint8_t*>(cds.lpData) + sizeof r;
@@ -245,6 +255,20 @@ Hwnd IpcFindWindow(WStringView title) {
 bool IpcPost(Hwnd hwnd, UINT msg, WPARAM w, LPARAM l) {
     const Record r{uint32_t(hwnd.value), msg, w, l, 0, 0, 0, 0};
     return Deliver(PeerOf(uint32_t(hwnd.value >> 32)), kPost, &r, sizeof r, 5000).value_or(0) == 1;
+}
+
+bool IpcPointer(Hwnd target, PointerAction action, int x, int y, int clicks) {
+    const uint64_t point = uint64_t(uint32_t(int32_t(x))) | (uint64_t(uint32_t(int32_t(y))) << 32);
+    const Record r{uint32_t(target.value),
+                   uint32_t(action),
+                   uint64_t(uint16_t(clicks)),
+                   int64_t(point),
+                   0,
+                   0,
+                   0,
+                   0};
+    return Deliver(PeerOf(uint32_t(target.value >> 32)), kPointer, &r, sizeof r, 5000)
+               .value_or(0) == 1;
 }
 
 void IpcBroadcast(UINT msg, WPARAM w, LPARAM l) {

@@ -179,3 +179,23 @@ TEST_F(CommandLineTest, RequestsFindTheRunningCopyAndMakeNoDeviceFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A capture that cannot be written, or a limit out of range, is a bad option: nothing starts.
+TEST_F(CommandLineTest, ACaptureThatCannotBeWrittenIsRefusedAtTheStart) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--capture", m_root + "/no/such/folder/line.cap"},
+        {"--capture", m_root + "/line.cap", "--capture-limit", "0"},
+        {"--capture", m_root + "/line.cap", "--capture-limit", "4097"},
+        {"--capture-limit", "12MB"},
+    };
+    for (const auto& more : bad) {
+        ChildProcess trip;
+        ASSERT_TRUE(trip.Start(Args(more), {}, m_root + "/err"));
+        EXPECT_EQ(trip.Wait(10s), 2) << more.back();
+        EXPECT_FALSE(fs::exists(m_root + "/device")) << more.back();
+    }
+}
+
+}  // namespace

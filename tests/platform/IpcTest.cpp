@@ -172,6 +172,13 @@ protected:
             m_received.cv.notify_all();
         };
         h.find = [this](WStringView title) { return title == u"TRIP" ? LocalWindow() : Hwnd{}; };
+        // A pointer event is recorded as a post of its action, clicks and point (x, y).
+        h.pointer = [this](Hwnd hwnd, PointerAction action, int x, int y, int clicks) {
+            std::lock_guard lock(m_received.mutex);
+            m_received.posts.push_back(
+                {hwnd, UINT(action), WPARAM(clicks), LPARAM(int64_t(x) * 100000 + y)});
+            m_received.cv.notify_all();
+        };
         return IpcStart(m_dir, std::move(h));
     }
     // The posts this process's listener received, once there are `count` (or at time-out).
@@ -630,6 +637,44 @@ TEST_F(IpcTest, ListenerSurvivesMalformedRequests) {
     peer.Command("find TRIP");
     EXPECT_EQ(peer.ReadLine(), "found " + std::to_string(LocalWindow().value));
     for (int fd : open) ::close(fd);
+}
+
+// A finger's pointer event from another process reaches the handler with its point, signed;
+// an action other than down, move and up, or one with a payload, never does.
+TEST_F(IpcTest, PointerEventsCarryTheirPointAndNothingElse) {
+    ASSERT_TRUE(StartLocal());
+    const std::string own = SocketOf(pid_t(IpcLocalPid()));
+    auto request = [&](uint32_t action, int32_t x, int32_t y, size_t payload) {
+        IpcRequest r;
+        r.kind = IpcKind::kPointer;
+        r.hwnd = LocalWindow().value;
+        r.msg = action;
+        r.w = 1;
+        r.l = int64_t(uint64_t(uint32_t(x)) | (uint64_t(uint32_t(y)) << 32));
+        r.payload.assign(payload, 0);
+        return EncodeRequest(r);
+    };
+    const std::vector<std::vector<uint8_t>> requests = {
+        request(3, 1, 2, 0),                              // no such action
+        request(uint32_t(PointerAction::Down), 1, 2, 4),  // a payload
+        request(uint32_t(PointerAction::Up), -7, 480, 0),
+    };
+    for (const auto& bytes : requests) {
+        const int fd = ConnectTo(own);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        ::close(fd);
+    }
+    const std::vector<Msg> got = WaitForPosts(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].hwnd, LocalWindow());
+    EXPECT_EQ(got[0].message, UINT(PointerAction::Up));
+    EXPECT_EQ(got[0].lParam, -7 * 100000 + 480);
+    // Nothing else comes after it.
+    EXPECT_EQ(WaitForPosts(2).size(), 1u);
+    // And to a process that does not run, or to this one, nothing goes.
+    EXPECT_FALSE(IpcPointer(Hwnd{0x42}, PointerAction::Down, 1, 2, 1));
+    EXPECT_FALSE(IpcPointer(LocalWindow(), PointerAction::Down, 1, 2, 1));
 }
 
 TEST_F(IpcTest, StopEndsTheListenerAndLeavesNothingOpen) {

@@ -377,7 +377,7 @@ TEST_F(ScreenShotTimingTest, IdleComposesWhenAnotherProgramsWindowsChange) {
     screen.Idle();
     const uint64_t composed = screen.Compositions();
     fs::create_directories(folder + "/windows");
-    std::ofstream(folder + "/windows/" + std::to_string(getppid())) << "300 300 350 350 Player\n";
+    std::ofstream(folder + "/windows/" + std::to_string(getppid())) << "300 300 350 350 0 Player\n";
     clock.Advance(1000);
     screen.Idle();
     EXPECT_GT(screen.Compositions(), composed);

@@ -98,10 +98,11 @@ bool HeadUnitScenario::Start(const ScenarioSetup& s) {
     if (!m_husim.Start(hu, {}, m_dir + "/husim.err")) return false;
     if (!WaitForLog("# head unit up", 10s)) return false;
 
-    const std::vector<std::string> trip = {Program("app/trip"),   "--device-root",    root,
-                                           "--runtime-dir",       m_dir + "/desktop", "--port-map",
-                                           "2=" + m_dir + "/mcu", "--headless",       "--log",
-                                           m_dir + "/trip.log"};
+    std::vector<std::string> trip = {Program("app/trip"),   "--device-root",    root,
+                                     "--runtime-dir",       m_dir + "/desktop", "--port-map",
+                                     "2=" + m_dir + "/mcu", "--headless",       "--log",
+                                     m_dir + "/trip.log"};
+    trip.insert(trip.end(), s.tripArgs.begin(), s.tripArgs.end());
     if (!m_trip.Start(trip, {}, m_dir + "/trip.err")) return false;
     return WaitFor([&] { return TripLog().find("trip window up") != std::string::npos; }, 15s);
 }

@@ -35,6 +35,7 @@ struct ScenarioSetup {
     std::string mcuScript;               // mcusim script lines; empty for none
     std::vector<std::string> mcuArgs;    // more options for mcusim (its bootloader, faults)
     std::vector<std::string> husimArgs;  // more options for husim
+    std::vector<std::string> tripArgs;   // more options for the trip program
 };
 
 // Posted messages keep their order among themselves, and so do the sent "GiNi" states; a

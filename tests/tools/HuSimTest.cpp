@@ -2,10 +2,12 @@
 // writes them into the device root, its request forms by series, and its command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "husim/Finger.h"
 #include "husim/Profile.h"
 #include "husim/Requests.h"
 #include "platform/Registry.h"
@@ -93,6 +95,59 @@ TEST(HuSimRequests, FormsBySeriesAndNavigationMode) {
         EXPECT_EQ(r->l, c.l);
         EXPECT_EQ(r->broadcast, c.broadcast);
     }
+}
+
+// A gesture is its pointer events with the finger's pauses between them.
+TEST(HuSimFinger, GesturesAndTheirSteps) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        std::string line;
+        Lines steps;  // empty: refused
+    };
+    const Case cases[] = {
+        {"tap 10 20", {"touch down 10 20", "wait 60", "touch up 10 20"}},
+        {"hold 5 6 1500", {"touch down 5 6", "wait 1500", "touch up 5 6"}},
+        {"drag 100 100 160 130 60",
+         {"touch down 100 100", "wait 20", "touch move 120 110", "wait 20", "touch move 140 120",
+          "wait 20", "touch move 160 130", "touch up 160 130"}},
+        {"drag 0 0 4095 0 0", {"touch down 0 0", "wait 0", "touch move 4095 0", "touch up 4095 0"}},
+        {"tap 10", {}},
+        {"tap 10 20 30", {}},
+        {"tap -1 20", {}},
+        {"tap 4096 20", {}},
+        {"tap 1x 20", {}},
+        {"hold 5 6", {}},
+        {"hold 5 6 60001", {}},
+        {"drag 1 2 3", {}},
+        {"drag 1 2 3 4 5 6", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words;
+        for (size_t at = 0; at < c.line.size();) {
+            const size_t end = std::min(c.line.find(' ', at), c.line.size());
+            words.push_back(c.line.substr(at, end - at));
+            at = end + 1;
+        }
+        Lines steps;
+        const std::string error = husim::FingerSteps(words, steps);
+        EXPECT_EQ(error.empty(), !c.steps.empty()) << c.line << ": " << error;
+        if (error.empty()) {
+            EXPECT_EQ(steps, c.steps) << c.line;
+        }
+    }
+    // 300 ms of drag: a move every 20 ms, the last one at the end point.
+    std::vector<std::string> steps;
+    ASSERT_EQ(husim::FingerSteps({"drag", "0", "0", "30", "0"}, steps), "");
+    EXPECT_EQ(steps.size(), 2u + 2u * 15u);
+    EXPECT_EQ(steps[steps.size() - 2], "touch move 30 0");
+
+    husim::TouchStep step;
+    EXPECT_EQ(husim::ParseTouch({"touch", "move", "7", "8"}, step), "");
+    EXPECT_EQ(step.action, plat::PointerAction::Move);
+    EXPECT_EQ(step.x, 7);
+    EXPECT_EQ(step.y, 8);
+    EXPECT_NE(husim::ParseTouch({"touch", "press", "7", "8"}, step), "");
+    EXPECT_NE(husim::ParseTouch({"touch", "up", "7"}, step), "");
 }
 
 TEST(HuSimProgram, HelpAndBadOptions) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "husim/Finger.h"
 #include "husim/Requests.h"
 #include "husim/Vocabulary.h"
 #include "platform/Surface.h"
@@ -189,6 +190,21 @@ void CHeadUnit::Queue(std::vector<std::string> lines) {
     if (m_pControl) PostMessage(m_pControl->GetSafeHwnd(), kMsgWake, 0, 0);
 }
 
+void CHeadUnit::QueueFirst(std::vector<std::string> lines) {
+    std::lock_guard lock(m_mutex);
+    m_queue.insert(m_queue.begin(), std::make_move_iterator(lines.begin()),
+                   std::make_move_iterator(lines.end()));
+}
+
+// One pointer event of the finger, handed to the desktop like a touch of its screen.
+std::string CHeadUnit::Touch(const std::vector<std::string>& words) {
+    TouchStep step;
+    if (const std::string error = ParseTouch(words, step); !error.empty()) return error;
+    if (!TouchDesktop(step.action, step.x, step.y)) return "no screen on this desktop";
+    m_log.Remark(words[0] + " " + words[1] + " " + words[2] + " " + words[3]);
+    return {};
+}
+
 void CHeadUnit::Follow(const std::string& path) {
     m_followPath = path;
     SetTimer(m_pControl->GetSafeHwnd(), kTimerFollow, kFollowMs);
@@ -311,6 +327,13 @@ std::string CHeadUnit::Execute(const std::string& line, uint32_t& waitMs) {
     }
     if (verb == "front" || verb == "back")
         return w.size() < 2 ? "needs a title" : Front(w[1], verb == "front");
+    if (IsFingerVerb(verb)) {
+        std::vector<std::string> steps;
+        const std::string error = FingerSteps(w, steps);
+        if (error.empty()) QueueFirst(std::move(steps));
+        return error;
+    }
+    if (verb == "touch") return Touch(w);
     if (verb == "wait") {
         if (!number(1, a) || a < 0 || a > 3600000) return "needs MS";
         waitMs = uint32_t(a);

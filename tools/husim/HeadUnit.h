@@ -12,6 +12,9 @@
 //   broadcast MSG W L               to every top-level window
 //   flood FIRST LAST [W L]          posts and broadcasts every number FIRST..LAST to "TRIP"
 //   front TITLE | back TITLE        show a player's window full screen in front, or hide it
+//   tap X Y | hold X Y MS | drag X1 Y1 X2 Y2 [MS]
+//                                   the user's finger on the desktop's screen (Finger.h)
+//   touch down|move|up X Y          one pointer event of it
 //   wait MS | quit
 //
 // Threads: Start, Execute and the windows run on the thread that calls Start; Queue may be
@@ -81,6 +84,9 @@ private:
     class AppWindow;
     class ControlWindow;
 
+    // Runs `lines` before whatever is queued (the steps of a finger's gesture).
+    void QueueFirst(std::vector<std::string> lines);
+    std::string Touch(const std::vector<std::string>& words);
     bool PostTo(const std::string& target, plat::UINT message, plat::WPARAM w, plat::LPARAM l);
     std::string Flood(plat::UINT first, plat::UINT last, plat::WPARAM w, plat::LPARAM l);
     void Broadcast(const OwnBroadcast& broadcast);

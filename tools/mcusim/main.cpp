@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "cmdline/CommandLine.h"
+#include "mcusim/CaptureReplay.h"
 #include "mcusim/CarNames.h"
+#include "mcusim/CommandDecoder.h"
+#include "mcusim/CommandNames.h"
 #include "mcusim/McuSim.h"
 #include "mcusim/SimLine.h"
 #include "mcusim/SimScript.h"
@@ -55,6 +58,10 @@ constexpr const char* kUsage =
     "  --script FILE       run a scenario script (below)\n"
     "  --duration S        end after S seconds (default: run until quit or a signal)\n"
     "  --verbose           also log every frame sent\n"
+    "  --replay FILE       play the MCU's side of a capture (trip --capture FILE) into the\n"
+    "                      program at its recorded pace, from the program's first bytes on,\n"
+    "                      and send nothing else (the car and scenario options do nothing)\n"
+    "  --speed N           with --replay: N times as fast, 0.01 to 1000 (default 1)\n"
     "\n"
     "faults (each on its own):\n"
     "  --split             cut every frame into pieces at random points, 1-4 ms apart\n"
@@ -99,7 +106,8 @@ constexpr const char* kUsage =
     "\n"
     "exit status: 0 after quit, the duration or SIGINT/SIGTERM; 1 when the line fails or\n"
     "the flash file cannot be written;\n"
-    "2 on bad options; 3 when the script cannot be read or parsed.\n";
+    "2 on bad options; 3 when the script cannot be read or parsed, or the capture to replay\n"
+    "cannot be read or is damaged (its byte offset is named).\n";
 
 volatile std::sig_atomic_t g_nStopSignal = 0;
 
@@ -109,7 +117,8 @@ void OnSignal(int signal) {
 
 struct Options {
     bool pty = false;
-    std::string ptyLink, device, script, flashOut;
+    std::string ptyLink, device, script, flashOut, replay;
+    double speed = 1;
     bool badFault = false;  // a fault option did not parse
     double durationS = 0;
     SimOptions sim;
@@ -139,6 +148,19 @@ void SetBootVersion(Options& o, const char* text) {
     }
     o.sim.bootloader.major = uint8_t(major);
     o.sim.bootloader.minor = uint8_t(minor);
+}
+
+void SetSpeed(Options& o, const char* text) {
+    char* end = nullptr;
+    const double speed = std::strtod(text, &end);
+    if (end == text || *end || !(speed >= 0.01 && speed <= 1000)) {
+        cmdline::Refuse(
+            stderr, "mcusim",
+            std::string("--speed takes a number from 0.01 to 1000, not '") + text + "'");
+        o.badFault = true;
+        return;
+    }
+    o.speed = speed;
 }
 
 void SetBusy(Options& o, const char* text) {
@@ -221,6 +243,10 @@ const OptionRow kOptions[] = {
     {"--slow-erase", true, 0, 600000,
      [](Options& o, long n, const char*) { o.sim.bootloader.eraseMs = uint32_t(n); }},
     {"--busy", true, 1, 0, [](Options& o, long, const char* s) { SetBusy(o, s); }, "N:MS"},
+    {"--replay", true, 1, 0, [](Options& o, long, const char* s) { o.replay = s; },
+     "a capture FILE"},
+    {"--speed", true, 1, 0, [](Options& o, long, const char* s) { SetSpeed(o, s); },
+     "a factor from 0.01 to 1000"},
 };
 
 // The rows above as the command line's table.
@@ -415,12 +441,105 @@ int Run(Loop& l) {
     return kExitOk;
 }
 
+// Reads and checks the capture to replay; the exit code when it cannot be used, else -1.
+int LoadReplay(const std::string& path, LoadedCapture& capture) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::vector<uint8_t> bytes;
+    if (f) {
+        uint8_t chunk[65536];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+            bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    if (!f || std::ferror(f)) {
+        std::fprintf(stderr, "mcusim: cannot read the capture %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        if (f) std::fclose(f);
+        return kExitScript;
+    }
+    std::fclose(f);
+    size_t offset = 0;
+    std::string error;
+    if (!ParseCapture(bytes, capture, offset, error)) {
+        std::fprintf(stderr, "mcusim: %s: damaged capture at byte %zu: %s\n", path.c_str(), offset,
+                     error.c_str());
+        return kExitScript;
+    }
+    return -1;
+}
+
+// The replay's loop: the recorded reads go out when due, what arrives is only logged.
+int RunReplay(CSimLine& line, CCaptureReplay& replay, uint32_t durationMs) {
+    const uint32_t start = plat::GetTickCount();
+    CCommandDecoder decoder;
+    uint8_t buffer[4096];
+    bool finishedLogged = false, full = false;
+    while (!g_nStopSignal) {
+        const uint32_t now = plat::GetTickCount();
+        if (durationMs && plat::TicksSince(now, start) >= durationMs) {
+            LogLine("duration reached");
+            return kExitOk;
+        }
+        size_t count = 0;
+        full = false;
+        for (const uint8_t* due; (due = replay.Due(now, count)) != nullptr;) {
+            const long written = count ? line.Write(due, count) : 0;
+            if (written < 0) {
+                std::fprintf(stderr, "mcusim: write failed: %s\n", std::strerror(errno));
+                return kExitLine;
+            }
+            if (count && written == 0) {
+                full = true;
+                break;
+            }
+            replay.Sent(size_t(written));
+        }
+        if (replay.Finished() && !finishedLogged) {
+            finishedLogged = true;
+            LogLine("replay finished: " + std::to_string(replay.ChunksSent()) + " reads sent");
+        }
+        uint32_t wait = std::min<uint32_t>(20, replay.NextDueIn(now));
+        if (full) wait = std::max(wait, kStuckLineRetryMs);
+        pollfd fd{line.Fd(), short(POLLIN | (full ? POLLOUT : 0)), 0};
+        const int n = poll(&fd, 1, int(wait));
+        if (n < 0 && errno != EINTR) return kExitLine;
+        if (n <= 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        const long got = line.Read(buffer, sizeof buffer);
+        if (got < 0) {
+            std::fprintf(stderr, "mcusim: read failed: %s\n", std::strerror(errno));
+            return kExitLine;
+        }
+        if (got == 0) {
+            poll(nullptr, 0, int(kStuckLineRetryMs));  // hung up: looked at again later
+            continue;
+        }
+        if (!replay.Armed()) LogLine("replay: the program's first bytes; playing the capture");
+        replay.Arm(plat::GetTickCount());
+        std::vector<Command> commands;
+        decoder.Feed(buffer, size_t(got), commands);
+        const uint32_t ms = plat::TicksSince(plat::GetTickCount(), start);
+        for (const Command& c : commands) {
+            char text[160];
+            std::snprintf(text, sizeof text, "[%6u.%03u] received command %3d value %3d: %s",
+                          ms / 1000, ms % 1000, c.command, c.value,
+                          CommandMeaning(c.command, c.value));
+            LogLine(text);
+        }
+    }
+    LogLine(g_nStopSignal == SIGINT ? "SIGINT: ending" : "SIGTERM: ending");
+    return kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
     const int parsed = ParseOptions(argc, argv, o);
     if (parsed >= 0) return parsed;
+
+    LoadedCapture capture;
+    if (!o.replay.empty()) {
+        if (const int code = LoadReplay(o.replay, capture); code >= 0) return code;
+    }
 
     std::unique_ptr<CScriptRunner> script;
     if (!o.script.empty()) {
@@ -452,6 +571,17 @@ int main(int argc, char** argv) {
         }
     }
     InstallSignals();
+
+    if (!o.replay.empty()) {
+        LogLine("mcusim: replaying " + o.replay + ": " + std::to_string(capture.chunks.size()) +
+                " reads of " + std::to_string(capture.records) + " records" +
+                (capture.firstPart > 1 ? ", from the middle of a capture" : "") +
+                ", waiting for the program's first bytes");
+        CCaptureReplay replay(std::move(capture.chunks), o.speed);
+        const int code = RunReplay(line, replay, uint32_t(o.durationS * 1000));
+        if (!o.ptyLink.empty()) unlink(o.ptyLink.c_str());
+        return code;
+    }
 
     CWireOutput output(o.faults);
     CMcuSim sim(o.sim, output, LogLine);

@@ -107,6 +107,13 @@ private:
     std::unique_ptr<Impl> m_pImpl;
 };
 
+// A finger on the desktop's screen at screen (x, y), from any program of the desktop (a
+// simulated head unit, a test): the program that shows the screen takes it as a touch of its
+// screen, the window under the point gets the mouse message as from the live window (the
+// window that got the press gets the moves and the release), whichever program owns it. Needs
+// InitHost. False when no screen runs on this desktop or it could not be reached.
+bool TouchDesktop(PointerAction action, int x, int y, int clicks = 1);
+
 // Asks the running copy of the program on this desktop to write its screen to `path` as PNG
 // and waits for the answer (a few seconds at most). Needs InitHost. False when no copy with a
 // screen runs or it could not write the file.
