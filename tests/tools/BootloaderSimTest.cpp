@@ -107,6 +107,24 @@ TEST_F(BootloaderSimTest, AnswersEachCommandOverItsFlash) {
     EXPECT_EQ(scan.Ranges()[0].nStart, 0x1D006180u);
 }
 
+// A type-2 record's value is shifted by 8, as the head unit computes the segment offset:
+// 12 34 gives 0x123400, kept for the next frame too.
+TEST_F(BootloaderSimTest, ASegmentRecordSetsItsValueShiftedByEight) {
+    Make({});
+    Bytes first = {3};
+    for (const Bytes& r : {Record(2, 0, {0x12, 0x34}), Record(0, 0x0010, {0xA1})})
+        first.insert(first.end(), r.begin(), r.end());
+    Send(first);
+    Bytes second = {3};
+    const Bytes data = Record(0, 0x0011, {0xA2});
+    second.insert(second.end(), data.begin(), data.end());
+    Send(second);
+    EXPECT_EQ(Answers(), (std::vector<Bytes>{{3}, {3}}));
+    EXPECT_EQ(m_boot->FlashAt(0x123410), 0xA1);
+    EXPECT_EQ(m_boot->FlashAt(0x123411), 0xA2);
+    EXPECT_EQ(m_boot->FlashAt(0x012350), 0xFF);  // where a shift by 4 would have put it
+}
+
 TEST_F(BootloaderSimTest, DamagedRequestsAreNotAnswered) {
     Make({});
     uint8_t wire[16];

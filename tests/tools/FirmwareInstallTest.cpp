@@ -38,7 +38,7 @@ constexpr int kPort = 7;
 constexpr auto kBound = 60s;  // generous: sanitizer builds on a loaded machine
 
 // The data bytes of an Intel HEX text by physical address (bit 29 and up dropped, as the
-// MCU's flash is addressed), read with the standard's address rules.
+// MCU's flash is addressed).
 Flash ImageBytes(const std::string& text) {
     Flash bytes;
     uint32_t base = 0;
@@ -58,8 +58,8 @@ Flash ImageBytes(const std::string& text) {
             for (uint8_t i = 0; i < n; ++i) bytes[(base + offset + i) & 0x1FFFFFFF] = byte(4 + i);
         else if (type == 4)
             base = uint32_t(byte(4) << 8 | byte(5)) << 16;
-        else if (type == 2)
-            base = uint32_t(byte(4) << 8 | byte(5)) << 4;
+        else if (type == 2)  // shifted by 8, as the head unit and its MCU read it
+            base = uint32_t(byte(4) << 8 | byte(5)) << 8;
     }
     return bytes;
 }

@@ -64,10 +64,10 @@ CBootloaderSim::CBootloaderSim(const BootloaderOptions& options, CWireOutput& ou
                                JumpFn jump)
     : m_options(options), m_output(output), m_log(std::move(log)), m_jump(std::move(jump)) {}
 
-// The line's bytes so far, so that a log tells an installation's time on the wire.
+// The line's bytes so far, so that a log tells an installation's time on the wire (the time
+// is the log line's own).
 std::string CBootloaderSim::WireSoFar() const {
-    return "; at " + std::to_string(NowUs() / 1000) + " ms, wire so far " +
-           std::to_string(m_stats.bytesReceived) + " bytes received, " +
+    return "; wire so far " + std::to_string(m_stats.bytesReceived) + " bytes received, " +
            std::to_string(m_stats.bytesAnswered) + " answered";
 }
 
@@ -280,7 +280,9 @@ bool CBootloaderSim::Program(const std::vector<uint8_t>& p) {
         } else if (type == 4 && n == 2) {
             m_nBase = uint32_t(data[0] << 8 | data[1]) << 16;
         } else if (type == 2 && n == 2) {
-            m_nBase = uint32_t(data[0] << 8 | data[1]) << 4;
+            // The segment value shifted by 8, not by the standard's 4: the head unit's images
+            // are laid out for this bootloader's reading.
+            m_nBase = uint32_t(data[0] << 8 | data[1]) << 8;
         }
         at += n + 5;
     }

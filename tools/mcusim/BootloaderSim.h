@@ -6,7 +6,7 @@
 //   1 read boot info  -> 1, major, minor
 //   2 erase           -> 2 (after eraseMs); the whole flash reads 0xFF again
 //   3 program         -> 3 once every record of the frame is applied; any record type, the
-//                        address base of type 4 (value << 16) and type 2 (value << 4) records
+//                        address base of type 4 (value << 16) and type 2 (value << 8) records
 //                        kept from frame to frame, as a bootloader keeps it
 //   4 read CRC        -> 4, CRC low, CRC high over the flash range asked for
 //   5 jump            -> no answer: the MCU leaves for its application
