@@ -142,8 +142,8 @@ void CTripUpdateHost::ShowMessageBox(WStringView text) {
 
 void CTripUpdateHost::ShowUpdateFailure(WStringView text) {
     if (!m_dlg.m_pSetCarTypeDlg) return;
-    m_dlg.m_pSetCarTypeDlg->m_strMessage = WString(text);
-    ShowStatus(statusdlg::kStateMessage);
+    m_dlg.m_pSetCarTypeDlg->ShowFailure(text);
+    ShowWindow(m_dlg.m_pSetCarTypeDlg->GetSafeHwnd(), SW_SHOW);
 }
 
 void CTripUpdateHost::ResumeNormalOperation() {

@@ -55,8 +55,10 @@ constexpr plat::WStringView kWhyCrc = u"설치된 펌웨어의 CRC가 다릅니�
 constexpr plat::WStringView kWhyCrcNoAnswer = u"MCU가 CRC 확인에 응답하지 않습니다.";
 constexpr plat::WStringView kWhyJump = u"MCU를 다시 시작하지 못했습니다.";
 
+// Every failure view ends as the other final views do: a restart tries the installation again.
 plat::WString FailureText(plat::WStringView why) {
-    return plat::WString(u"펌웨어를 설치하지 못했습니다.\n") + plat::WString(why);
+    return plat::WString(u"펌웨어를 설치하지 못했습니다.\n") + plat::WString(why) +
+           u"\n재부팅해 주십시오.";
 }
 
 }  // namespace

@@ -516,6 +516,9 @@ TEST_F(UpdateSequenceTest, EachFailureOfARunningUpdateIsShown) {
         sequence.OnBootFailure(c.nCommand);  // shown once
         EXPECT_EQ(host.Has("MessageBox TransMission Failure=3"), c.bMessageBox);
         EXPECT_EQ(host.failures.size(), c.nFailures);
+        // Each failure view ends as the other final views do: a restart tries again.
+        for (const plat::WString& text : host.failures)
+            EXPECT_TRUE(text.ends_with(u"\n재부팅해 주십시오."));
     }
 }
 

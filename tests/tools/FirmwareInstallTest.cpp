@@ -181,7 +181,14 @@ protected:
         return plat::IsWindowVisible(m_dlg->m_pSetCarTypeDlg->GetSafeHwnd()) &&
                DialogText().find(part) != plat::WString::npos;
     }
-    bool FailureShown() { return DialogShows(u"펌웨어를 설치하지 못했습니다."); }
+    // A failure view: the reason, the restart line at its end and "Close" to leave it.
+    bool FailureShown() {
+        const plat::WString text = DialogText();
+        const plat::WStringView restart = u"\n재부팅해 주십시오.";
+        plat::Control* close = m_dlg->m_pSetCarTypeDlg->GetDlgItem(statusdlg::kIdClose);
+        return DialogShows(u"펌웨어를 설치하지 못했습니다.") && text.ends_with(restart) && close &&
+               close->IsVisible();
+    }
     mcusim::BootStats BootStats() {
         return m_sim->With([](auto& sim, auto&) {
             return sim.Bootloader() ? sim.Bootloader()->Stats() : mcusim::BootStats{};
