@@ -248,11 +248,13 @@ void CBootLoader::CloseImage() {
     m_image.Close();
 }
 
+// An attempt is used whatever the port did; a frame counts as written only when the port took
+// all of it (a jump cut short by a lost port never reached the MCU whole).
 void CBootLoader::WriteFrame() {
-    size_t nCount = m_nTxLen + (m_bPadded ? kPadBytes : 0);
-    m_port.Write(m_txFrame, int(nCount));
+    const int nCount = int(m_nTxLen + (m_bPadded ? kPadBytes : 0));
+    const bool bWhole = m_port.Write(m_txFrame, nCount) == nCount;
     --m_nRetriesLeft;
-    if (m_nCommand == kBootJump) m_nJumpsWritten.fetch_add(1);
+    if (bWhole && m_nCommand == kBootJump) m_nJumpsWritten.fetch_add(1);
 }
 
 void CBootLoader::TransmitTask() {

@@ -138,7 +138,7 @@ public:
     uint32_t DroppedFrames() const { return m_rx.DroppedFrames() + m_nShortAnswers.load(); }
     // Checked answers that no command awaited (stale, duplicated, late twins).
     uint32_t StrayAnswers() const { return m_nStrayAnswers.load(); }
-    // Jump frames written to the port since construction.
+    // Jump frames the port took whole since construction.
     uint32_t JumpsWritten() const { return m_nJumpsWritten.load(); }
     // How long the next read may wait (the link thread's pacing); 0 while idle, when the
     // thread waits for a frame to be armed instead.

@@ -2,6 +2,7 @@
 // retries and notifications on the virtual clock against a scripted line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -163,9 +164,11 @@ public:
         std::copy(b.begin(), b.end(), pData);
         return int(b.size());
     }
+    // What Write reports: -1 all of it, otherwise this many bytes (0: the write failed).
+    int writeResult = -1;
     int Write(const uint8_t* pData, int count) override {
         writes.push_back({plat::GetTickCount(), Bytes(pData, pData + count)});
-        return count;
+        return writeResult < 0 ? count : std::min(writeResult, count);
     }
 };
 
@@ -256,6 +259,18 @@ TEST_F(BootLoaderTest, JumpIsTriedTwiceTenMillisecondsApartAndItsFailureIsSilent
     ASSERT_EQ(m_port.writes.size(), 2u);
     EXPECT_LE(m_port.writes[1].tick - m_port.writes[0].tick, 11u);
     EXPECT_TRUE(m_window.notes.empty());
+}
+
+// Only a jump the port took whole counts: a failed or short write never reached the MCU.
+TEST_F(BootLoaderTest, AJumpCountsAsWrittenOnlyWhenThePortTookAllOfIt) {
+    for (int nResult : {0, 3, -1}) {
+        SCOPED_TRACE(nResult);
+        m_port.writeResult = nResult;
+        const uint32_t nBefore = m_link.JumpsWritten();
+        ASSERT_EQ(m_link.BuildCommand(kBootJump, 2, 10), 1);
+        Passes(30);
+        EXPECT_EQ(m_link.JumpsWritten() - nBefore, nResult < 0 ? 2u : 0u);
+    }
 }
 
 TEST_F(BootLoaderTest, AnAnswerSplitOverReadsEndsTheRetriesAndIsPosted) {
