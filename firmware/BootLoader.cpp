@@ -127,7 +127,6 @@ int CBootLoader::BuildLocked(uint8_t nCommand, uint16_t nAttempts, uint16_t nTim
             if (m_bFirstProgramFrame) {
                 if (!m_image.Rewind()) return 0;
                 m_nPendingSize = 0;
-                m_nAddressSize = 0;
             }
             nSize += AppendRecords(body + 1, kBodyMax - 1);
             if (nSize == 1) return 0;
@@ -164,34 +163,20 @@ size_t CBootLoader::NextRecord(uint8_t* pDest, size_t capacity) {
     return m_image.ReadRecord(pDest, capacity);
 }
 
-// Up to eleven records back to back, the frame standing on its own: an address record always
-// starts a frame, and a frame whose first record is data starts with the address record in
-// force. A record is read only while a record of any size still fits.
+// Up to eleven records back to back. An address record always starts a frame: the MCU keeps
+// its address base from frame to frame, and since no frame after the last address record
+// changes it, a frame resent later lands where it did the first time. A record is read only
+// while a record of any size still fits.
 size_t CBootLoader::AppendRecords(uint8_t* pPayload, size_t capacity) {
     size_t nSize = 0;
-    // An address record is 7 bytes: the first record leaves room for one in front of it.
-    constexpr size_t kAddressRecordBytes = kHexRecordOverhead + 2;
-    for (int i = 0; i < kRecordsPerFrame &&
-                    capacity - nSize >= kHexRecordMaxBytes + (i == 0 ? kAddressRecordBytes : 0);
-         ++i) {
+    for (int i = 0; i < kRecordsPerFrame && capacity - nSize >= kHexRecordMaxBytes; ++i) {
         uint8_t* pAt = pPayload + nSize;
         const size_t nRecord = NextRecord(pAt, capacity - nSize);
         if (nRecord == 0) break;
-        const HexRecordView record{pAt, nRecord};
-        if (IsAddressRecord(record)) {
-            if (i > 0) {
-                std::copy(pAt, pAt + nRecord, m_pending);
-                m_nPendingSize = nRecord;
-                break;
-            }
-            std::copy(pAt, pAt + nRecord, m_address);
-            m_nAddressSize = nRecord;
-        } else if (i == 0 && m_nAddressSize > 0 && record.Type() == uint8_t(HexRecordType::Data)) {
-            // Move the data record behind the address record in force.
-            std::copy_backward(pAt, pAt + nRecord, pAt + m_nAddressSize + nRecord);
-            std::copy(m_address, m_address + m_nAddressSize, pAt);
-            nSize += m_nAddressSize;
-            ++i;
+        if (i > 0 && IsAddressRecord(HexRecordView{pAt, nRecord})) {
+            std::copy(pAt, pAt + nRecord, m_pending);
+            m_nPendingSize = nRecord;
+            break;
         }
         nSize += nRecord;
     }

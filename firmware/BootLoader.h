@@ -7,9 +7,9 @@
 // (TakeNote). No note ever travels as a message: the window system cannot tell who posted
 // one, and a forged status could otherwise advance the update (erase, jump, RESET 1).
 // After an acknowledged program frame the link builds the next one by itself, until the
-// image has no more records. Each program frame stands on its own: it starts with the address
-// record in force when its first data record needs one, and an address record always starts
-// a new frame, so a resent frame lands where it did the first time.
+// image has no more records. An address record always starts a new frame: the MCU keeps its
+// address base from frame to frame and no frame since the last address record changes it, so
+// a resent frame lands where it did the first time.
 //
 // Answers carry no frame number. An answer is taken only while a command awaits one and only
 // for that command; any other answer is counted and dropped. An answer to a frame that was
@@ -188,12 +188,9 @@ private:
     std::atomic<uint32_t> m_nShortAnswers{0};
     std::atomic<uint32_t> m_nStrayAnswers{0};
     std::atomic<uint32_t> m_nJumpsWritten{0};
-    // Program frames: a record read but left for the next frame, and the address record in
-    // force for the records read so far.
+    // Program frames: an address record read but left to start the next frame.
     uint8_t m_pending[kHexRecordMaxBytes] = {};
     size_t m_nPendingSize = 0;
-    uint8_t m_address[kHexRecordMaxBytes] = {};
-    size_t m_nAddressSize = 0;
     // After the answer to a resent frame: no frame of the same command is sent, and no answer
     // to it taken, before this tick.
     bool m_bHolding = false;

@@ -448,7 +448,7 @@ TEST_F(BootImageTest, ProgramFramesFollowEachOtherUntilTheImageEnds) {
     Pass();
     m_port.Deliver(Frame({3}));
     Pass();
-    EXPECT_EQ(RecordsInFrame(), 6);  // built by the link itself, the address record in front
+    EXPECT_EQ(RecordsInFrame(), 5);  // built by the link itself
     ASSERT_EQ(m_port.writes.size(), 2u);
     int nDone = 0, nTotal = 0;
     m_link.GetProgress(nDone, nTotal);
@@ -493,9 +493,9 @@ TEST_F(BootImageTest, TheCrcRequestCarriesRangeAndCrcLittleEndian) {
     EXPECT_EQ(Bytes(m_link.TxFrame(), m_link.TxFrame() + m_link.TxLength()), Frame(body));
 }
 
-// A resent frame is applied under the address base it was built for: every frame starts
-// with the address record in force, and an address record always starts a new frame.
-TEST_F(BootImageTest, EveryProgramFrameCarriesItsOwnAddressBase) {
+// An address record always starts a frame, and no copy of it goes in front of the frames
+// that follow: the MCU keeps its address base from frame to frame.
+TEST_F(BootImageTest, AnAddressRecordStartsAFrameAndIsSentOnce) {
     std::string text = HexLine(4, 0, {0x1D, 0x00});
     for (int i = 0; i < 3; ++i) text += HexLine(0, uint16_t(i * 16), Bytes(16, 1));
     text += HexLine(4, 0, {0x1F, 0xC0});  // boot flash, in the middle of what would be a frame
@@ -505,21 +505,21 @@ TEST_F(BootImageTest, EveryProgramFrameCarriesItsOwnAddressBase) {
     ASSERT_TRUE(m_link.LoadImage(u"boot.hex", 0));
     ASSERT_EQ(m_link.BuildCommand(kBootProgram, 3, 500), 1);
     std::vector<std::vector<Bytes>> frames;
-    for (int n = 0; n < 10 && frames.size() < 4; ++n) {
+    while (frames.size() < 3) {
         frames.push_back(FrameRecords());
         Pass();
         m_port.Deliver(Frame({3}));
         Pass();
     }
-    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(m_window.notes.size(), 1u);  // all programmed
     const Bytes mips = {2, 0, 0, 4, 0x1D, 0x00, 0xDD};
     const Bytes boot = {2, 0, 0, 4, 0x1F, 0xC0, 0x1B};
     EXPECT_EQ(frames[0].size(), 4u);  // stops before the next address record
     EXPECT_EQ(frames[0].front(), mips);
     EXPECT_EQ(frames[1].size(), 11u);
     EXPECT_EQ(frames[1].front(), boot);
-    EXPECT_EQ(frames[2].front(), boot);  // data continues under the boot-flash base
-    EXPECT_EQ(frames[2].size(), 4u);     // the base, two data records, the end record
+    EXPECT_EQ(frames[2].size(), 3u);  // two data records, the end record
+    EXPECT_EQ(frames[2].front()[3], 0);
     for (const auto& frame : frames)
         for (size_t i = 1; i < frame.size(); ++i) EXPECT_NE(frame[i][3], 4) << "inside a frame";
 }
