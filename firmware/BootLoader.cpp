@@ -146,6 +146,7 @@ int CBootLoader::BuildLocked(uint8_t nCommand, uint16_t nAttempts, uint16_t nTim
     // The padding some head units need behind the frame is zeros.
     std::fill(m_txFrame + nLen, m_txFrame + nLen + kPadBytes, uint8_t(0));
     m_nTxLen = uint16_t(nLen);
+    m_nCopies = 0;
     m_nRetriesLeft = nAttempts;
     m_nRetries = nAttempts;
     m_nTimeoutMs = nTimeoutMs;
@@ -235,11 +236,14 @@ void CBootLoader::CloseImage() {
 
 // An attempt is used whatever the port did; a frame counts as written only when the port took
 // all of it (a jump cut short by a lost port never reached the MCU whole).
-void CBootLoader::WriteFrame() {
+void CBootLoader::WriteFrame(uint32_t nNow) {
     const int nCount = int(m_nTxLen + (m_bPadded ? kPadBytes : 0));
     const bool bWhole = m_port.Write(m_txFrame, nCount) == nCount;
     --m_nRetriesLeft;
-    if (bWhole && m_nCommand == kBootJump) m_nJumpsWritten.fetch_add(1);
+    if (!bWhole) return;
+    if (m_nCopies++ == 0) m_nFirstCopyAt = nNow;
+    m_nLastCopyAt = nNow;
+    if (m_nCommand == kBootJump) m_nJumpsWritten.fetch_add(1);
 }
 
 void CBootLoader::TransmitTask() {
@@ -251,7 +255,7 @@ void CBootLoader::TransmitTask() {
     if (m_bHolding && m_nTxState == 0 && m_nCommand == m_nHoldCommand) return;
     if (m_nTxState == 0) {
         if (m_nRetriesLeft == 0) return;
-        WriteFrame();
+        WriteFrame(nNow);
         m_nTxState = 1;
         m_nDeadline = nNow + m_nTimeoutMs;
         return;
@@ -264,7 +268,7 @@ void CBootLoader::TransmitTask() {
         return;
     }
     m_nDeadline = nNow + m_nTimeoutMs;
-    WriteFrame();
+    WriteFrame(nNow);
 }
 
 int CBootLoader::ReceiveTask() {
@@ -307,19 +311,27 @@ void CBootLoader::OnFrame() {
     HandleAnswer();
 }
 
-// Only the answer the pending command waits for ends its retries. After the answer to a frame
-// that went out more than once, the next frame waits out one time-out, so the twin of that
-// answer cannot be taken for the next frame's.
+// Only the answer the pending command waits for ends its retries. Answers carry no frame
+// number, so a frame that went out more than once keeps the next frame of its command back
+// until every copy has been answered or has passed its own time-out unanswered, and answers
+// meanwhile belong to it. A copy's time-out counts from its write and the lateness the first
+// answer showed: the copies went out one after another, and their answers follow as late.
 bool CBootLoader::TakeAnswer(uint8_t nCommand) {
     std::lock_guard<std::mutex> lock(m_txLock);
     const uint32_t nNow = plat::GetTickCount();
     if (m_bHolding && plat::TickReached(nNow, m_nHoldUntil)) m_bHolding = false;
+    if (m_bHolding && nCommand == m_nHoldCommand) {
+        if (++m_nHoldAnswers >= m_nHoldCopies) m_bHolding = false;
+        return false;
+    }
     if (m_nTxState != 1 || nCommand != m_nCommand) return false;
-    if (m_bHolding && nCommand == m_nHoldCommand) return false;
-    if (m_nRetries - m_nRetriesLeft > 1) {
+    if (m_nCopies > 1) {
         m_bHolding = true;
         m_nHoldCommand = nCommand;
-        m_nHoldUntil = nNow + m_nTimeoutMs;
+        m_nHoldCopies = m_nCopies;
+        m_nHoldAnswers = 1;
+        const uint32_t nLateness = nNow - m_nFirstCopyAt;
+        m_nHoldUntil = m_nLastCopyAt + nLateness + m_nTimeoutMs;
     }
     m_nRetriesLeft = 0;
     m_nTxState = 0;

@@ -12,10 +12,12 @@
 // a resent frame lands where it did the first time.
 //
 // Answers carry no frame number. An answer is taken only while a command awaits one and only
-// for that command; any other answer is counted and dropped. An answer to a frame that was
-// sent more than once may have a twin still on its way: the next frame is held back for one
-// time-out, and answers to it arriving meanwhile are dropped (other commands, which cannot be
-// mistaken for it, go out at once).
+// for that command; any other answer is counted and dropped. A frame that went out more than
+// once may have answers still on their way after the first: the next frame of the same
+// command goes out only when every copy has been answered or has passed its own time-out
+// unanswered (counted from the copy's write, as late as the first answer came), and answers
+// meanwhile belong to the frame and are dropped (other commands, which cannot be mistaken for
+// it, go out at once).
 //
 // A command's failure is declared only once the deadline of its last attempt has passed.
 // The link thread waits in the port's read for the time its next step is due at most, and,
@@ -157,7 +159,7 @@ private:
     void OnFrame();
     bool TakeAnswer(uint8_t nCommand);
     bool AppendVerifyRange(uint8_t* pPayload, size_t& nSize);
-    void WriteFrame();
+    void WriteFrame(uint32_t nNow);
     void HandleAnswer();
     void HandleBootInfo(const uint8_t* pPayload);
     void Notify(BootNote::Kind kind, uint8_t nCode, const uint8_t* pPayload);
@@ -191,10 +193,16 @@ private:
     // Program frames: an address record read but left to start the next frame.
     uint8_t m_pending[kHexRecordMaxBytes] = {};
     size_t m_nPendingSize = 0;
-    // After the answer to a resent frame: no frame of the same command is sent, and no answer
-    // to it taken, before this tick.
+    // Copies of the armed frame the port took whole, the ticks of the first and the last.
+    uint16_t m_nCopies = 0;
+    uint32_t m_nFirstCopyAt = 0;
+    uint32_t m_nLastCopyAt = 0;
+    // After the answer to a frame that went out more than once: no frame of the same command
+    // is sent, and no answer to it taken, until every copy was answered or this tick.
     bool m_bHolding = false;
     uint8_t m_nHoldCommand = 0;
+    uint16_t m_nHoldCopies = 0;
+    uint16_t m_nHoldAnswers = 0;
     uint32_t m_nHoldUntil = 0;
     uint32_t m_nLastReadWait = 0;  // link thread only
     std::mutex m_txLock;           // building, sending and the image

@@ -99,11 +99,24 @@ std::string SmallMipsImage() {
     return text + ":00000001FF\r\n";
 }
 
+// A small Cortex-M-class image: its flash from 0x08007000, across a 64 KiB boundary.
+std::string SmallCortexImage() {
+    std::string text = testsupport::HexLine(4, 0, {0x08, 0x00});
+    for (int i = 0; i < 70; ++i)
+        text += testsupport::HexLine(0, uint16_t(0xFC00 + i * 16),
+                                     std::vector<uint8_t>(16, uint8_t(0x20 + i)));
+    text += testsupport::HexLine(4, 0, {0x08, 0x01});
+    for (int i = 0; i < 30; ++i)
+        text += testsupport::HexLine(0, uint16_t(i * 16), std::vector<uint8_t>(16, uint8_t(i)));
+    return text + ":00000001FF\r\n";
+}
+
 struct InstallSetup {
     int carType = 13;
     int mcuType = 0;
     uint8_t bootMajor = 2, bootMinor = 5;
-    std::string placedImage;  // put beside the program as "88.hex" (wins over the resource)
+    std::string placedImage;  // put beside the program as placedName (wins over the resource)
+    std::string placedName = "88.hex";
     std::vector<mcusim::AnswerFault> faults;
     bool wrongCrc = false;
     bool answerBootInfo = true;
@@ -133,7 +146,8 @@ protected:
         m_sim = std::make_unique<testsupport::SimOnPty>(options, mcusim::FaultOptions{});
         ASSERT_TRUE(m_sim->Start());
         plat::SetSerialOverride(kPort, m_sim->Path());
-        if (!setup.placedImage.empty()) m_root.WriteHostFile("Trip/88.hex", setup.placedImage);
+        if (!setup.placedImage.empty())
+            m_root.WriteHostFile("Trip/" + setup.placedName, setup.placedImage);
         m_root.WriteHostFile(
             "Trip/Q9info.txt",
             "CAR_TYPE=" + std::to_string(setup.carType) + "\nPORT=" + std::to_string(kPort) +
@@ -287,6 +301,7 @@ struct LineFault {
     std::vector<mcusim::AnswerFault> faults;
     int busyEvery;
     uint32_t busyMs;
+    int mcuType = 0;  // 1: a Cortex-M image, installed without the read-CRC that would see a hole
 };
 using K = mcusim::AnswerFaultKind;
 // Several faults share one installation (on frames far enough apart), to keep the runs few.
@@ -300,6 +315,13 @@ const LineFault kLineFaults[] = {
      0,
      0},
     {"device busy after every fifth frame", {}, 5, 30},
+    // The first copy's answer overtaken by the resend's, and arriving after the moment one
+    // time-out past that answer; the next frame lost on the line meanwhile.
+    {"answer overtaken past the lost next frame",
+     {{K::kOvertaken, 3, 5, 1200}, {K::kLoseRequest, 3, 7, 0}},
+     0,
+     0,
+     1},
 };
 
 void PrintTo(const LineFault& fault, std::ostream* os) {
@@ -315,8 +337,14 @@ TEST_P(FirmwareLineFaultTest, LeavesNoHoleInTheFlash) {
     setup.faults = GetParam().faults;
     setup.busyEvery = GetParam().busyEvery;
     setup.busyMs = GetParam().busyMs;
+    if (GetParam().mcuType == 1) {
+        setup.mcuType = 1;
+        setup.bootMajor = 3, setup.bootMinor = 0;
+        setup.placedImage = SmallCortexImage();
+        setup.placedName = "88_1.hex";
+    }
     Start(setup);
-    ExpectInstalled(setup.placedImage, "88.hex");
+    ExpectInstalled(setup.placedImage, setup.placedName);
 }
 
 std::string FaultName(const testing::TestParamInfo<LineFault>& param) {

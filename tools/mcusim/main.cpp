@@ -79,6 +79,10 @@ constexpr const char* kUsage =
     "  --corrupt-answer C:N  send that answer with a bad CRC\n"
     "  --late-answer C:N:MS  send that answer MS milliseconds late\n"
     "  --dup-answer C:N    send that answer twice\n"
+    "  --overtaken-answer C:N:MS  send that answer MS milliseconds late, the answers after\n"
+    "                      it not waiting for it\n"
+    "  --lose-request C:N  the Nth request of command C is lost on the line: not applied,\n"
+    "                      not answered\n"
     "  --wrong-crc         answer read-CRC with a CRC that differs from the flash's\n"
     "  --slow-erase MS     acknowledge the erase MS milliseconds late\n"
     "  --busy N:MS         every Nth program frame the device answers at once, then loses\n"
@@ -213,6 +217,10 @@ const OptionRow kOptions[] = {
      [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kLate); }},
     {"--dup-answer", true, 1, 0,
      [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kDuplicate); }},
+    {"--overtaken-answer", true, 1, 0,
+     [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kOvertaken); }},
+    {"--lose-request", true, 1, 0,
+     [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kLoseRequest); }},
     {"--wrong-crc", false, 0, 0,
      [](Options& o, long, const char*) { o.sim.bootloader.wrongCrc = true; }},
     {"--slow-erase", true, 0, 600000,
@@ -482,7 +490,8 @@ int main(int argc, char** argv) {
                 std::to_string(st.requests[2]) + ", program " + std::to_string(st.requests[3]) +
                 ", CRC " + std::to_string(st.requests[4]) + ", jump " +
                 std::to_string(st.requests[5]) + "; bad " + std::to_string(st.badFrames) +
-                ", lost while busy " + std::to_string(st.lostWhileBusy));
+                ", lost while busy " + std::to_string(st.lostWhileBusy) + ", lost on the line " +
+                std::to_string(st.lostRequests));
     }
     if (!o.flashOut.empty()) {
         const std::string hex = sim.Bootloader() ? sim.Bootloader()->FlashHex() : ":00000001FF\r\n";
