@@ -38,6 +38,8 @@ constexpr uint32_t kDownloadDoneMs = 2000;
 constexpr uint32_t kWrongFirmwareMs = 1000;
 constexpr int32_t kNoBootloaderCommand = 6;
 constexpr int32_t kNoBootloaderValue = 17;
+constexpr int32_t kStartCommand = 6;
+constexpr int32_t kStartValue = 0;
 
 int Build(IUpdateHost& host, const CommandPacing& c) {
     return host.BuildBootCommand(c.nCommand, c.nAttempts, c.nTimeoutMs);
@@ -99,6 +101,7 @@ bool CUpdateSequence::StartFirmwareUpdate() {
         plat::Trace("firmware image refused, no update");
         m_bFailed = true;
         m_host.ShowUpdateFailure(FailureText(why));
+        RunWithoutInstalling();
         return false;
     }
     m_bRunning = true;
@@ -288,7 +291,17 @@ void CUpdateSequence::SendBackToApplication(plat::WStringView why) {
     m_bRunning = false;
     m_bFailed = true;
     m_host.ShowUpdateFailure(FailureText(why));
+    RunWithoutInstalling();
+}
+
+// The MCU runs its own application: the window reads and mirrors it as at any normal start
+// (reader, start command, port check), and nothing waits for a bootloader any more. RESET is
+// neither changed nor saved.
+void CUpdateSequence::RunWithoutInstalling() {
+    m_bWaitingForBootloader = false;
+    m_bRunsWithoutInstalling = true;
     m_host.ResumeNormalOperation();
+    m_host.SendCommand(kStartCommand, kStartValue);
 }
 
 void CUpdateSequence::OnBootFailure(plat::WPARAM nCommand) {

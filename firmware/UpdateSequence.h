@@ -11,6 +11,7 @@
 // No path may lose the MCU. The image is checked whole before the MCU is asked into its
 // bootloader, so a damaged image never gets that far; an image that no longer loads once the
 // bootloader answered is not erased for: the jump sends the MCU back to its old application.
+// Either way the run then goes on as a normal one, with RESET still 0.
 // No jump follows a CRC that differs or cannot be asked for. RESET is stored as 1 (by the
 // window's download-done timer) only once the jump frame was written. Every failure is shown
 // in the status dialog.
@@ -97,7 +98,7 @@ public:
     // The status dialog tells the user the installation failed, and why.
     virtual void ShowUpdateFailure(plat::WStringView text) = 0;
     // Normal operation again without applying the car type (RESET stays as it is): the
-    // normal reader and the port check.
+    // normal reader and the port check. The start command follows through SendCommand.
     virtual void ResumeNormalOperation() = 0;
 };
 
@@ -130,6 +131,12 @@ public:
     // type must not be applied (that would store RESET 1 over firmware that is not there).
     bool FirmwareMissing();
 
+    // An installation of this run was refused before the MCU heard of it, or sent the MCU back
+    // to its untouched application: the run goes on as a normal one (the MCU's frames are
+    // mirrored and acknowledged) while RESET stays 0, so the next start tries again. Read by
+    // the serial reader.
+    bool RunsWithoutInstalling() const { return m_bRunsWithoutInstalling.load(); }
+
     // Read by painting: still waiting for a fitting boot-info answer, and how long.
     bool WaitingForBootloader() const { return m_bWaitingForBootloader.load(); }
     int32_t BootWaitMs() const { return m_nBootWaitMs.load(); }
@@ -141,10 +148,12 @@ private:
     void Finish();
     void Fail(plat::WStringView why);
     void SendBackToApplication(plat::WStringView why);
+    void RunWithoutInstalling();
 
     IUpdateHost& m_host;
     std::atomic<bool> m_bWaitingForBootloader{true};
     std::atomic<int32_t> m_nBootWaitMs{0};
+    std::atomic<bool> m_bRunsWithoutInstalling{false};
     bool m_bStarted = false;  // an update was started in this run
     bool m_bRunning = false;  // an update holds the link, from its start to its end
     bool m_bFailed = false;   // an update of this run ended without installing

@@ -354,10 +354,12 @@ TEST_F(UpdateSequenceTest, WithoutTheJumpWrittenResetStaysZeroAndTheUserIsTold) 
     EXPECT_EQ(host.failures.size(), 1u);
 }
 
-// A damaged image never takes the MCU into its bootloader.
+// A damaged image never takes the MCU into its bootloader; the run goes on as a normal one
+// (reader, start command, port check) with RESET still 0.
 TEST_F(UpdateSequenceTest, ImageThatFailsItsCheckNeverEntersTheBootloader) {
     host.bLoadResult = false;
     host.nMcuVersion = 0;
+    EXPECT_FALSE(sequence.RunsWithoutInstalling());
     EXPECT_FALSE(sequence.CheckFirmwareVersion());
     EXPECT_TRUE(host.Has("LoadImage 89.hex 174"));
     EXPECT_FALSE(host.Has("EnterBootloader"));
@@ -366,6 +368,10 @@ TEST_F(UpdateSequenceTest, ImageThatFailsItsCheckNeverEntersTheBootloader) {
     ASSERT_EQ(host.failures.size(), 1u);
     EXPECT_NE(host.failures[0].find(u"line 2"), plat::WString::npos);
     EXPECT_EQ(host.nReset, 0);
+    const std::vector<std::string> tail(host.calls.end() - 3, host.calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"ShowFailure", "Resume", "SendCommand 6 0"}));
+    EXPECT_TRUE(sequence.RunsWithoutInstalling());
+    EXPECT_FALSE(sequence.WaitingForBootloader());  // the MCU is painted, not the waiting text
     host.RunFor(10000);
     EXPECT_FALSE(host.Has("DownloadDone"));
     EXPECT_FALSE(sequence.CheckFirmwareVersion());  // not again in this run
@@ -474,6 +480,8 @@ TEST_F(UpdateSequenceTest, ImageThatFailsItsRecheckSendsTheMcuBackToItsApplicati
     EXPECT_EQ(host.builtCommands, (std::vector<int>{1, 5}));
     EXPECT_TRUE(host.Has("StopBootLink"));
     EXPECT_TRUE(host.Has("Resume"));
+    EXPECT_TRUE(host.Has("SendCommand 6 0"));
+    EXPECT_TRUE(sequence.RunsWithoutInstalling());
     EXPECT_FALSE(host.bBootActive);
     EXPECT_EQ(host.failures.size(), 1u);
     host.RunFor(5000);

@@ -356,20 +356,37 @@ std::string FaultName(const testing::TestParamInfo<LineFault>& param) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FirmwareLineFaultTest, testing::ValuesIn(kLineFaults), FaultName);
 
-// A damaged image never takes the MCU into its bootloader: nothing is erased, RESET stays 0,
-// the user is told, and the MCU's application goes on.
-TEST_F(FirmwareInstallTest, DamagedImageNeverReachesTheMcu) {
-    InstallSetup setup;
-    std::string image = SmallMipsImage();
-    image.erase(image.size() - 13);  // no end record: a truncated file
-    setup.placedImage = image;
-    Start(setup);
-    ASSERT_TRUE(PumpUntil([&] { return FailureShown(); }));
-    EXPECT_NE(DialogText().find(u"line"), plat::WString::npos);
-    PumpFor(2500ms);
-    EXPECT_EQ(m_sim->With([](auto& sim, auto&) { return sim.Bootloader() != nullptr; }), false);
-    EXPECT_FALSE(ResetSaved());
-    EXPECT_TRUE(m_root.HostExists("Trip/88.hex"));
+// A damaged or empty image never takes the MCU into its bootloader: nothing is erased, RESET
+// stays 0 and the file stays, the user is told, and the run goes on as a normal one: the MCU's
+// application is started, its frames are mirrored and acknowledged. The next start tries the
+// installation again.
+TEST_F(FirmwareInstallTest, RefusedImageNeverReachesTheMcuAndTheDisplayLives) {
+    std::string truncated = SmallMipsImage();
+    truncated.erase(truncated.size() - 13);  // no end record: a truncated file
+    for (const std::string& image : {truncated, std::string()}) {
+        SCOPED_TRACE(image.empty() ? "empty image" : "truncated image");
+        InstallSetup setup;
+        setup.placedImage = image;
+        Start(setup);
+        if (image.empty()) m_root.WriteHostFile("Trip/88.hex", "");
+        ASSERT_TRUE(PumpUntil([&] { return FailureShown(); }));
+        if (!image.empty()) {
+            EXPECT_NE(DialogText().find(u"line"), plat::WString::npos);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return AcksNow() >= 5; })) << "the display is dead";
+        EXPECT_TRUE(PumpUntil([&] { return bool(m_dlg->m_portCheck.m_bPortChecked); }));
+        EXPECT_FALSE(m_dlg->PaintSnapshot().m_bWaitingForBootloader);
+        EXPECT_TRUE(FailureShown());  // the reason stays on the screen
+        EXPECT_FALSE(m_sim->With([](auto& sim, auto&) { return sim.Bootloader() != nullptr; }));
+        EXPECT_FALSE(ResetSaved());
+        EXPECT_TRUE(m_root.HostExists("Trip/88.hex"));
+        // The next start, with the same files, tries again.
+        m_dlg.reset();
+        m_dlg = std::make_unique<CTripDlg>();
+        ASSERT_TRUE(m_dlg->CreateModeless(plat::Hwnd{}));
+        EXPECT_TRUE(PumpUntil([&] { return FailureShown(); }));
+        TearDown();
+    }
 }
 
 // The CRC the MCU reports differs: no jump, RESET stays 0, the user is told.
@@ -416,10 +433,12 @@ TEST_F(FirmwareInstallTest, ImageDamagedInTheBootloaderSendsTheMcuBack) {
     ASSERT_TRUE(PumpUntil([&] { return FailureShown(); }));
     EXPECT_EQ(BootStats().requests[2], 0u);
     EXPECT_EQ(BootStats().jumps, 1u);
-    // The application sends again and the window's reader takes its frames (the mirror stays
-    // off while RESET is 0); they report the old version, so the car type is not applied.
+    // The application sends again and the window mirrors and acknowledges its frames, as in
+    // any normal run; the car type is not applied.
     EXPECT_FALSE(m_sim->With([](auto& sim, auto&) { return sim.InBootloader(); }));
     EXPECT_TRUE(PumpUntil([&] { return bool(m_dlg->m_portCheck.m_bPortChecked); }));
+    const uint64_t acks = AcksNow();
+    EXPECT_TRUE(PumpUntil([&] { return AcksNow() >= acks + 5; }));
     PumpFor(1000ms);
     EXPECT_FALSE(ResetSaved());
 }
