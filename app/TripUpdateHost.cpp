@@ -77,8 +77,9 @@ void CTripUpdateHost::GetBootProgress(int& nDone, int& nTotal) {
 uint16_t CTripUpdateHost::GetImageCrc() {
     return m_dlg.m_bootLoader.GetImageCrc();
 }
-bool CTripUpdateHost::LoadImage(WStringView fileName, int nResourceId) {
-    return m_dlg.m_bootLoader.LoadImage(fileName, nResourceId);
+bool CTripUpdateHost::LoadImage(WStringView fileName, int nResourceId,
+                                const firmware::ImageCheck& check) {
+    return m_dlg.m_bootLoader.LoadImage(fileName, nResourceId, check);
 }
 void CTripUpdateHost::CloseImage() {
     m_dlg.m_bootLoader.CloseImage();

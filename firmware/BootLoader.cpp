@@ -224,9 +224,9 @@ uint16_t CBootLoader::GetImageCrc() {
     return nCrc;
 }
 
-bool CBootLoader::LoadImage(plat::WStringView fileName, int nResourceId) {
+bool CBootLoader::LoadImage(plat::WStringView fileName, int nResourceId, const ImageCheck& check) {
     std::lock_guard<std::mutex> lock(m_txLock);
-    return m_image.Load(fileName, nResourceId);
+    return m_image.Load(fileName, nResourceId, check);
 }
 
 void CBootLoader::CloseImage() {

@@ -125,7 +125,7 @@ public:
     // attempts given. Any other last command leaves the outputs untouched.
     void GetProgress(int& nDone, int& nTotal);
     uint16_t GetImageCrc();
-    bool LoadImage(plat::WStringView fileName, int nResourceId);
+    bool LoadImage(plat::WStringView fileName, int nResourceId, const ImageCheck& check = {});
     void CloseImage();
 
     // One pass of the link thread is ReceiveTask then TransmitTask; tests drive them directly.

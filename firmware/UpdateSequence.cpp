@@ -95,7 +95,8 @@ bool CUpdateSequence::StartFirmwareUpdate() {
     m_host.SaveConfig();
     // The whole image is checked before the MCU hears of an update.
     const FirmwareImage* pImage = SelectedImage();
-    if (pImage == nullptr || !m_host.LoadImage(pImage->strFileName, pImage->nResourceId)) {
+    if (pImage == nullptr || !m_host.LoadImage(pImage->strFileName, pImage->nResourceId,
+                                               ImageCheck{pImage->family, WillVerify()})) {
         const plat::WString why = pImage ? plat::WString(kWhyImage) + u"\n" + m_host.ImageFault()
                                          : plat::WString(kWhyNoImage);
         plat::Trace("firmware image refused, no update");
@@ -226,9 +227,13 @@ void CUpdateSequence::OnBootStatus(plat::WPARAM nCode, const uint8_t* pPayload) 
 
 // Cortex-class images (MCU types 1 and 2) and the image of car type 70 have no verification
 // range: they jump straight away.
-void CUpdateSequence::OnProgrammed() {
+bool CUpdateSequence::WillVerify() {
     const int32_t nMcuType = m_host.McuType();
-    if (m_host.CarType() == kCarTypeWithoutVerify || nMcuType == 1 || nMcuType == 2) {
+    return m_host.CarType() != kCarTypeWithoutVerify && nMcuType != 1 && nMcuType != 2;
+}
+
+void CUpdateSequence::OnProgrammed() {
+    if (!WillVerify()) {
         Finish();
         return;
     }

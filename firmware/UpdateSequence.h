@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "firmware/FirmwareCatalog.h"
+#include "firmware/HexImage.h"
 #include "platform/Types.h"
 
 namespace firmware {
@@ -73,7 +74,9 @@ public:
     virtual int BuildBootCommand(uint8_t nCommand, uint16_t nAttempts, uint16_t nTimeoutMs) = 0;
     virtual void GetBootProgress(int& nDone, int& nTotal) = 0;
     virtual uint16_t GetImageCrc() = 0;
-    virtual bool LoadImage(plat::WStringView fileName, int nResourceId) = 0;
+    // Loads and checks the image whole (see CHexImage::Load).
+    virtual bool LoadImage(plat::WStringView fileName, int nResourceId,
+                           const ImageCheck& check) = 0;
     // The loaded image checked whole again; false (with the reason in `why`) when it fails.
     virtual bool RecheckImage(plat::WString& why) = 0;
     // Why the last LoadImage failed, for the user.
@@ -143,6 +146,7 @@ public:
 
 private:
     const FirmwareImage* SelectedImage();
+    bool WillVerify();
     void OnProgrammed();
     void OnCrcAnswer(const uint8_t* pPayload);
     void Finish();

@@ -37,6 +37,7 @@ public:
 class FakeUpdateHost : public firmware::IUpdateHost {
 public:
     explicit FakeUpdateHost(plat::VirtualClock& clock) : m_clock(clock) { m_catalog.Build(0); }
+    void BuildCatalog(int nForMcuType) { m_catalog.Build(nForMcuType); }
 
     // Settings and state the test sets or reads.
     int32_t nCarType = 7, nCarYear = 1, nSelectedCarType = 9, nMcuType = 0, nReset = 0;
@@ -94,11 +95,14 @@ public:
         nTotal = nProgressTotal;
     }
     uint16_t GetImageCrc() override { return nImageCrc; }
-    bool LoadImage(plat::WStringView file, int nResourceId) override {
+    bool LoadImage(plat::WStringView file, int nResourceId,
+                   const firmware::ImageCheck& check) override {
         Record("LoadImage " + std::string(file.begin(), file.end()) + " " +
                std::to_string(nResourceId));
+        lastCheck = check;
         return bLoadResult;
     }
+    firmware::ImageCheck lastCheck;
     bool RecheckImage(plat::WString& why) override {
         Record("RecheckImage");
         if (!bRecheckResult) why = u"line 3";
@@ -249,13 +253,14 @@ struct FullUpdateCase {
     int32_t nMcuType;
     int32_t nCarType;
     bool bVerifies;
+    firmware::McuFamily family;  // of the image, checked before the MCU hears of the update
 };
 
 const FullUpdateCase kFullUpdateCases[] = {
-    {"MIPS-class image verifies its CRC", 0, 7, true},
-    {"MCU type 1 jumps without verifying", 1, 7, false},
-    {"MCU type 2 jumps without verifying", 2, 7, false},
-    {"car type 70 jumps without verifying", 0, 70, false},
+    {"MIPS-class image verifies its CRC", 0, 7, true, firmware::McuFamily::kMips},
+    {"MCU type 1 jumps without verifying", 1, 7, false, firmware::McuFamily::kCortexM},
+    {"MCU type 2 jumps without verifying", 2, 7, false, firmware::McuFamily::kMips},
+    {"car type 70 jumps without verifying", 0, 70, false, firmware::McuFamily::kCortexM},
 };
 
 TEST(UpdateSequenceFull, RunsFromCheckToHandBack) {
@@ -267,12 +272,16 @@ TEST(UpdateSequenceFull, RunsFromCheckToHandBack) {
         CUpdateSequence sequence(host);
         host.pSequence = &sequence;
         host.nMcuType = c.nMcuType;
+        host.BuildCatalog(c.nMcuType);
         host.nCarType = c.nCarType;
         std::vector<std::string> traces;
         plat::TraceSink previous =
             plat::SetTraceSink([&](std::string_view line) { traces.emplace_back(line); });
 
         ASSERT_TRUE(sequence.CheckFirmwareVersion());
+        // The check builds the read-CRC request exactly where the update will send one.
+        EXPECT_EQ(host.lastCheck.bVerified, c.bVerifies);
+        EXPECT_EQ(host.lastCheck.family, c.family);
         sequence.OnBootStatus(firmware::kBootInfoFits, nullptr);
         EXPECT_FALSE(sequence.WaitingForBootloader());
         EXPECT_EQ(host.nBootStage, 2);

@@ -102,7 +102,7 @@ std::string SmallMipsImage() {
 // A small Cortex-M-class image: its flash from 0x08007000, across a 64 KiB boundary.
 std::string SmallCortexImage() {
     std::string text = testsupport::HexLine(4, 0, {0x08, 0x00});
-    for (int i = 0; i < 70; ++i)
+    for (int i = 0; i < 64; ++i)
         text += testsupport::HexLine(0, uint16_t(0xFC00 + i * 16),
                                      std::vector<uint8_t>(16, uint8_t(0x20 + i)));
     text += testsupport::HexLine(4, 0, {0x08, 0x01});
@@ -356,15 +356,19 @@ std::string FaultName(const testing::TestParamInfo<LineFault>& param) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FirmwareLineFaultTest, testing::ValuesIn(kLineFaults), FaultName);
 
-// A damaged or empty image never takes the MCU into its bootloader: nothing is erased, RESET
-// stays 0 and the file stays, the user is told, and the run goes on as a normal one: the MCU's
-// application is started, its frames are mirrored and acknowledged. The next start tries the
-// installation again.
+// A damaged, empty or unverifiable image never takes the MCU into its bootloader: nothing is
+// erased, RESET stays 0 and the file stays, the user is told, and the run goes on as a normal
+// one: the MCU's application is started, its frames are mirrored and acknowledged. The next
+// start tries the installation again.
 TEST_F(FirmwareInstallTest, RefusedImageNeverReachesTheMcuAndTheDisplayLives) {
     std::string truncated = SmallMipsImage();
     truncated.erase(truncated.size() - 13);  // no end record: a truncated file
-    for (const std::string& image : {truncated, std::string()}) {
-        SCOPED_TRACE(image.empty() ? "empty image" : "truncated image");
+    // Boot flash only: MCU type 0 verifies, and the read-CRC request would cover nothing.
+    const std::string bootFlashOnly = testsupport::HexLine(4, 0, {0x1F, 0xC0}) +
+                                      testsupport::HexLine(0, 0, std::vector<uint8_t>(16, 1)) +
+                                      ":00000001FF\r\n";
+    for (const std::string& image : {truncated, std::string(), bootFlashOnly}) {
+        SCOPED_TRACE(image.empty() ? "empty image" : image.substr(0, 16));
         InstallSetup setup;
         setup.placedImage = image;
         Start(setup);
