@@ -5,6 +5,7 @@
 #include "app/TripDlg.h"
 #include "mcu/McuCommands.h"
 #include "platform/Text.h"
+#include "platform/Trace.h"
 #include "platform/Window.h"
 
 using namespace plat;
@@ -54,9 +55,11 @@ void CTripUpdateHost::EnterBootloader() {
 void CTripUpdateHost::SendCommand(int32_t nCommand, int32_t nValue) {
     m_dlg.SendCommand(nCommand, nValue);
 }
-// The reader leaves its loop; the port stays open for the bootloader link.
+// The reader leaves its loop, the port staying open for the bootloader link; the link reads
+// only once the reader's last read is over, so that read cannot take the link's answers.
 void CTripUpdateHost::StopReader() {
-    m_dlg.m_Serial.ClearRunning();
+    if (!m_dlg.m_Serial.StopReader(CSerialPort::kStopReaderBoundMs))
+        Trace("serial reader still busy; the bootloader link starts anyway");
 }
 void CTripUpdateHost::StopBootLink() {
     m_dlg.m_bootLoader.Stop();

@@ -63,7 +63,8 @@ public:
     virtual void SetFirmwareUpdated() = 0;
 
     // The MCU over the serial port: the enter-bootloader frame pair (with its 100 ms pauses),
-    // one command frame, and stopping the normal reader thread (run flag cleared, port open).
+    // one command frame, and stopping the normal reader thread (run flag cleared, port open;
+    // returns once the reader left its loop, or after a bound).
     virtual void EnterBootloader() = 0;
     virtual void SendCommand(int32_t nCommand, int32_t nValue) = 0;
     virtual void StopReader() = 0;
