@@ -16,6 +16,7 @@
 // Not a test: it takes as long as the wire does (some 30 s). Option: --image ID (a firmware
 // resource id, default 173, the largest image).
 #include <poll.h>
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <algorithm>
@@ -70,6 +71,9 @@ public:
 
 private:
     void Run() {
+        // The device's own timed waits to the microsecond: the default timer slack would add
+        // its 50 us to each of them, twice a frame, and be counted against the link.
+        prctl(PR_SET_TIMERSLACK, 1UL);
         uint8_t buffer[4096];
         const auto write = [this](const uint8_t* data, size_t n) { return m_line.Write(data, n); };
         std::unique_lock lock(m_mutex);
