@@ -44,7 +44,8 @@ mcu::McuHostState CTripMcuLink::ReadState() const {
     s.m_nCarType = cfg.m_nCarType;
     s.m_nCarYear = cfg.m_nCarYear;
     s.m_nMcuType = cfg.m_nMcuType;
-    s.m_nReset = cfg.m_nReset;
+    // A run whose installation was refused reads the MCU as an installed one would.
+    s.m_nReset = m_dlg.m_update.RunsWithoutInstalling() ? 1 : cfg.m_nReset.load();
     s.m_nTimerType = cfg.m_nTimerType;
     s.m_nPipPos = cfg.m_nPipPos;
     s.m_nHuVendor = m_dlg.m_hu.m_nHuVendor;

@@ -5,6 +5,7 @@
 #include "app/TripDlg.h"
 #include "mcu/McuCommands.h"
 #include "platform/Text.h"
+#include "platform/Trace.h"
 #include "platform/Window.h"
 
 using namespace plat;
@@ -54,9 +55,11 @@ void CTripUpdateHost::EnterBootloader() {
 void CTripUpdateHost::SendCommand(int32_t nCommand, int32_t nValue) {
     m_dlg.SendCommand(nCommand, nValue);
 }
-// The reader leaves its loop; the port stays open for the bootloader link.
+// The reader leaves its loop, the port staying open for the bootloader link; the link reads
+// only once the reader's last read is over, so that read cannot take the link's answers.
 void CTripUpdateHost::StopReader() {
-    m_dlg.m_Serial.ClearRunning();
+    if (!m_dlg.m_Serial.StopReader(CSerialPort::kStopReaderBoundMs))
+        Trace("serial reader still busy; the bootloader link starts anyway");
 }
 void CTripUpdateHost::StopBootLink() {
     m_dlg.m_bootLoader.Stop();
@@ -77,8 +80,9 @@ void CTripUpdateHost::GetBootProgress(int& nDone, int& nTotal) {
 uint16_t CTripUpdateHost::GetImageCrc() {
     return m_dlg.m_bootLoader.GetImageCrc();
 }
-bool CTripUpdateHost::LoadImage(WStringView fileName, int nResourceId) {
-    return m_dlg.m_bootLoader.LoadImage(fileName, nResourceId);
+bool CTripUpdateHost::LoadImage(WStringView fileName, int nResourceId,
+                                const firmware::ImageCheck& check) {
+    return m_dlg.m_bootLoader.LoadImage(fileName, nResourceId, check);
 }
 void CTripUpdateHost::CloseImage() {
     m_dlg.m_bootLoader.CloseImage();
@@ -142,8 +146,8 @@ void CTripUpdateHost::ShowMessageBox(WStringView text) {
 
 void CTripUpdateHost::ShowUpdateFailure(WStringView text) {
     if (!m_dlg.m_pSetCarTypeDlg) return;
-    m_dlg.m_pSetCarTypeDlg->m_strMessage = WString(text);
-    ShowStatus(statusdlg::kStateMessage);
+    m_dlg.m_pSetCarTypeDlg->ShowFailure(text);
+    ShowWindow(m_dlg.m_pSetCarTypeDlg->GetSafeHwnd(), SW_SHOW);
 }
 
 void CTripUpdateHost::ResumeNormalOperation() {

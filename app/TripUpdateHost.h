@@ -32,7 +32,8 @@ public:
     int BuildBootCommand(uint8_t nCommand, uint16_t nAttempts, uint16_t nTimeoutMs) override;
     void GetBootProgress(int& nDone, int& nTotal) override;
     uint16_t GetImageCrc() override;
-    bool LoadImage(plat::WStringView fileName, int nResourceId) override;
+    bool LoadImage(plat::WStringView fileName, int nResourceId,
+                   const firmware::ImageCheck& check) override;
     bool RecheckImage(plat::WString& why) override;
     plat::WString ImageFault() override;
     void CloseImage() override;

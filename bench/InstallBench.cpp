@@ -5,12 +5,18 @@
 // same run: the wire time of every frame and answer that crossed the line meanwhile, the
 // least time any installation of these frames could take. "x wire" is the ratio of the two.
 //
+// A second baseline is the wire time of the same installation framed plainly, eleven records
+// to every program frame whatever they hold ("plain framing" below): the bound for the
+// frames the protocol describes, which the link's frames (an address record starts a new
+// frame, so a few frames carry fewer records) should come close to.
+//
 // The same installation against an unpaced device runs first: what is left then is the
 // link's own cost. The simulated bootloader paces its wire to the microsecond here.
 //
 // Not a test: it takes as long as the wire does (some 30 s). Option: --image ID (a firmware
 // resource id, default 173, the largest image).
 #include <poll.h>
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <algorithm>
@@ -23,8 +29,11 @@
 #include <string>
 #include <thread>
 
+#include "firmware/BootFrame.h"
 #include "firmware/BootLoader.h"
 #include "firmware/BootPort.h"
+#include "firmware/FirmwareResources.h"
+#include "firmware/HexImage.h"
 #include "mcu/SerialPort.h"
 #include "mcusim/McuSim.h"
 #include "mcusim/SimLine.h"
@@ -62,6 +71,9 @@ public:
 
 private:
     void Run() {
+        // The device's own timed waits to the microsecond: the default timer slack would add
+        // its 50 us to each of them, twice a frame, and be counted against the link.
+        prctl(PR_SET_TIMERSLACK, 1UL);
         uint8_t buffer[4096];
         const auto write = [this](const uint8_t* data, size_t n) { return m_line.Write(data, n); };
         std::unique_lock lock(m_mutex);
@@ -197,6 +209,52 @@ Result Install(bool paced, int nImage, int nPort) {
     return r;
 }
 
+// Wire bytes of one request or answer body, framed and escaped.
+uint64_t FrameBytes(const uint8_t* pBody, size_t nSize) {
+    uint8_t wire[firmware::CBootLoader::kTxCapacity * 2];
+    return firmware::BuildBootFrame(pBody, nSize, wire, sizeof wire);
+}
+
+struct PlainFraming {
+    uint64_t frames = 0;
+    uint64_t bytes = 0;  // both ways, from the erase to the jump
+    double Wire() const { return double(bytes) / kWireBytesPerSecond; }
+};
+
+// The installation's wire bytes with every program frame carrying the next eleven records.
+PlainFraming PlainFramingOf(int nImage, bool bVerified) {
+    PlainFraming plain;
+    firmware::CHexImage image;
+    if (!image.LoadBytes(std::string(firmware::FindFirmwareResource(nImage))) || !image.Rewind())
+        return plain;
+    const uint8_t erase[] = {2}, program[] = {3}, jump[] = {5};
+    plain.bytes = 2 * FrameBytes(erase, 1) + FrameBytes(jump, 1);
+    for (bool bMore = true; bMore;) {
+        uint8_t body[12 * firmware::kHexRecordMaxBytes] = {3};
+        size_t nSize = 1;
+        for (int i = 0; i < firmware::CBootLoader::kRecordsPerFrame; ++i) {
+            const size_t n = image.ReadRecord(body + nSize, sizeof body - nSize);
+            if (n == 0) break;
+            nSize += n;
+        }
+        bMore = nSize > 1;
+        if (!bMore) break;
+        ++plain.frames;
+        plain.bytes += FrameBytes(body, nSize) + FrameBytes(program, 1);
+    }
+    uint32_t nAddress = 0, nLength = 0;
+    uint16_t nCrc = 0;
+    if (bVerified && image.GetVerifyRange(nAddress, nLength, nCrc)) {
+        uint8_t request[11] = {4};
+        for (int i = 0; i < 4; ++i) request[1 + i] = uint8_t(nAddress >> (8 * i));
+        for (int i = 0; i < 4; ++i) request[5 + i] = uint8_t(nLength >> (8 * i));
+        request[9] = uint8_t(nCrc), request[10] = uint8_t(nCrc >> 8);
+        const uint8_t answer[] = {4, uint8_t(nCrc), uint8_t(nCrc >> 8)};
+        plain.bytes += FrameBytes(request, sizeof request) + FrameBytes(answer, sizeof answer);
+    }
+    return plain;
+}
+
 void Print(const char* what, const Result& r) {
     std::printf(
         "%-28s install %8.3f s  wire %8.3f s  %7.4f x wire  %+7.3f ms a frame over the wire\n",
@@ -230,5 +288,14 @@ int main(int argc, char** argv) {
     Print("wire-paced instant device", paced);
     std::printf("flash records written %llu, requests lost or bad %llu\n",
                 (unsigned long long)paced.written, (unsigned long long)paced.lost);
+    const PlainFraming plain = PlainFramingOf(nImage, paced.verified);
+    if (plain.frames == 0) return Fail("image not readable for the plain framing");
+    std::printf(
+        "plain framing (%d records a frame): %llu program frames, %llu bytes, wire "
+        "%8.3f s\n",
+        firmware::CBootLoader::kRecordsPerFrame, (unsigned long long)plain.frames,
+        (unsigned long long)plain.bytes, plain.Wire());
+    std::printf("%-28s install %8.3f s  %7.4f x the wire of the plain framing\n",
+                "wire-paced instant device", paced.seconds, paced.seconds / plain.Wire());
     return 0;
 }

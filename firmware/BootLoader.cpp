@@ -127,7 +127,6 @@ int CBootLoader::BuildLocked(uint8_t nCommand, uint16_t nAttempts, uint16_t nTim
             if (m_bFirstProgramFrame) {
                 if (!m_image.Rewind()) return 0;
                 m_nPendingSize = 0;
-                m_nAddressSize = 0;
             }
             nSize += AppendRecords(body + 1, kBodyMax - 1);
             if (nSize == 1) return 0;
@@ -147,6 +146,7 @@ int CBootLoader::BuildLocked(uint8_t nCommand, uint16_t nAttempts, uint16_t nTim
     // The padding some head units need behind the frame is zeros.
     std::fill(m_txFrame + nLen, m_txFrame + nLen + kPadBytes, uint8_t(0));
     m_nTxLen = uint16_t(nLen);
+    m_nCopies = 0;
     m_nRetriesLeft = nAttempts;
     m_nRetries = nAttempts;
     m_nTimeoutMs = nTimeoutMs;
@@ -164,34 +164,20 @@ size_t CBootLoader::NextRecord(uint8_t* pDest, size_t capacity) {
     return m_image.ReadRecord(pDest, capacity);
 }
 
-// Up to eleven records back to back, the frame standing on its own: an address record always
-// starts a frame, and a frame whose first record is data starts with the address record in
-// force. A record is read only while a record of any size still fits.
+// Up to eleven records back to back. An address record always starts a frame: the MCU keeps
+// its address base from frame to frame, and since no frame after the last address record
+// changes it, a frame resent later lands where it did the first time. A record is read only
+// while a record of any size still fits.
 size_t CBootLoader::AppendRecords(uint8_t* pPayload, size_t capacity) {
     size_t nSize = 0;
-    // An address record is 7 bytes: the first record leaves room for one in front of it.
-    constexpr size_t kAddressRecordBytes = kHexRecordOverhead + 2;
-    for (int i = 0; i < kRecordsPerFrame &&
-                    capacity - nSize >= kHexRecordMaxBytes + (i == 0 ? kAddressRecordBytes : 0);
-         ++i) {
+    for (int i = 0; i < kRecordsPerFrame && capacity - nSize >= kHexRecordMaxBytes; ++i) {
         uint8_t* pAt = pPayload + nSize;
         const size_t nRecord = NextRecord(pAt, capacity - nSize);
         if (nRecord == 0) break;
-        const HexRecordView record{pAt, nRecord};
-        if (IsAddressRecord(record)) {
-            if (i > 0) {
-                std::copy(pAt, pAt + nRecord, m_pending);
-                m_nPendingSize = nRecord;
-                break;
-            }
-            std::copy(pAt, pAt + nRecord, m_address);
-            m_nAddressSize = nRecord;
-        } else if (i == 0 && m_nAddressSize > 0 && record.Type() == uint8_t(HexRecordType::Data)) {
-            // Move the data record behind the address record in force.
-            std::copy_backward(pAt, pAt + nRecord, pAt + m_nAddressSize + nRecord);
-            std::copy(m_address, m_address + m_nAddressSize, pAt);
-            nSize += m_nAddressSize;
-            ++i;
+        if (i > 0 && IsAddressRecord(HexRecordView{pAt, nRecord})) {
+            std::copy(pAt, pAt + nRecord, m_pending);
+            m_nPendingSize = nRecord;
+            break;
         }
         nSize += nRecord;
     }
@@ -238,9 +224,9 @@ uint16_t CBootLoader::GetImageCrc() {
     return nCrc;
 }
 
-bool CBootLoader::LoadImage(plat::WStringView fileName, int nResourceId) {
+bool CBootLoader::LoadImage(plat::WStringView fileName, int nResourceId, const ImageCheck& check) {
     std::lock_guard<std::mutex> lock(m_txLock);
-    return m_image.Load(fileName, nResourceId);
+    return m_image.Load(fileName, nResourceId, check);
 }
 
 void CBootLoader::CloseImage() {
@@ -248,10 +234,15 @@ void CBootLoader::CloseImage() {
     m_image.Close();
 }
 
-void CBootLoader::WriteFrame() {
-    size_t nCount = m_nTxLen + (m_bPadded ? kPadBytes : 0);
-    m_port.Write(m_txFrame, int(nCount));
+// An attempt is used whatever the port did; a frame counts as written only when the port took
+// all of it (a jump cut short by a lost port never reached the MCU whole).
+void CBootLoader::WriteFrame(uint32_t nNow) {
+    const int nCount = int(m_nTxLen + (m_bPadded ? kPadBytes : 0));
+    const bool bWhole = m_port.Write(m_txFrame, nCount) == nCount;
     --m_nRetriesLeft;
+    if (!bWhole) return;
+    if (m_nCopies++ == 0) m_nFirstCopyAt = nNow;
+    m_nLastCopyAt = nNow;
     if (m_nCommand == kBootJump) m_nJumpsWritten.fetch_add(1);
 }
 
@@ -264,7 +255,7 @@ void CBootLoader::TransmitTask() {
     if (m_bHolding && m_nTxState == 0 && m_nCommand == m_nHoldCommand) return;
     if (m_nTxState == 0) {
         if (m_nRetriesLeft == 0) return;
-        WriteFrame();
+        WriteFrame(nNow);
         m_nTxState = 1;
         m_nDeadline = nNow + m_nTimeoutMs;
         return;
@@ -277,7 +268,7 @@ void CBootLoader::TransmitTask() {
         return;
     }
     m_nDeadline = nNow + m_nTimeoutMs;
-    WriteFrame();
+    WriteFrame(nNow);
 }
 
 int CBootLoader::ReceiveTask() {
@@ -320,19 +311,27 @@ void CBootLoader::OnFrame() {
     HandleAnswer();
 }
 
-// Only the answer the pending command waits for ends its retries. After the answer to a frame
-// that went out more than once, the next frame waits out one time-out, so the twin of that
-// answer cannot be taken for the next frame's.
+// Only the answer the pending command waits for ends its retries. Answers carry no frame
+// number, so a frame that went out more than once keeps the next frame of its command back
+// until every copy has been answered or has passed its own time-out unanswered, and answers
+// meanwhile belong to it. A copy's time-out counts from its write and the lateness the first
+// answer showed: the copies went out one after another, and their answers follow as late.
 bool CBootLoader::TakeAnswer(uint8_t nCommand) {
     std::lock_guard<std::mutex> lock(m_txLock);
     const uint32_t nNow = plat::GetTickCount();
     if (m_bHolding && plat::TickReached(nNow, m_nHoldUntil)) m_bHolding = false;
+    if (m_bHolding && nCommand == m_nHoldCommand) {
+        if (++m_nHoldAnswers >= m_nHoldCopies) m_bHolding = false;
+        return false;
+    }
     if (m_nTxState != 1 || nCommand != m_nCommand) return false;
-    if (m_bHolding && nCommand == m_nHoldCommand) return false;
-    if (m_nRetries - m_nRetriesLeft > 1) {
+    if (m_nCopies > 1) {
         m_bHolding = true;
         m_nHoldCommand = nCommand;
-        m_nHoldUntil = nNow + m_nTimeoutMs;
+        m_nHoldCopies = m_nCopies;
+        m_nHoldAnswers = 1;
+        const uint32_t nLateness = nNow - m_nFirstCopyAt;
+        m_nHoldUntil = m_nLastCopyAt + nLateness + m_nTimeoutMs;
     }
     m_nRetriesLeft = 0;
     m_nTxState = 0;

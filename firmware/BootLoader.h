@@ -7,15 +7,17 @@
 // (TakeNote). No note ever travels as a message: the window system cannot tell who posted
 // one, and a forged status could otherwise advance the update (erase, jump, RESET 1).
 // After an acknowledged program frame the link builds the next one by itself, until the
-// image has no more records. Each program frame stands on its own: it starts with the address
-// record in force when its first data record needs one, and an address record always starts
-// a new frame, so a resent frame lands where it did the first time.
+// image has no more records. An address record always starts a new frame: the MCU keeps its
+// address base from frame to frame and no frame since the last address record changes it, so
+// a resent frame lands where it did the first time.
 //
 // Answers carry no frame number. An answer is taken only while a command awaits one and only
-// for that command; any other answer is counted and dropped. An answer to a frame that was
-// sent more than once may have a twin still on its way: the next frame is held back for one
-// time-out, and answers to it arriving meanwhile are dropped (other commands, which cannot be
-// mistaken for it, go out at once).
+// for that command; any other answer is counted and dropped. A frame that went out more than
+// once may have answers still on their way after the first: the next frame of the same
+// command goes out only when every copy has been answered or has passed its own time-out
+// unanswered (counted from the copy's write, as late as the first answer came), and answers
+// meanwhile belong to the frame and are dropped (other commands, which cannot be mistaken for
+// it, go out at once).
 //
 // A command's failure is declared only once the deadline of its last attempt has passed.
 // The link thread waits in the port's read for the time its next step is due at most, and,
@@ -123,7 +125,7 @@ public:
     // attempts given. Any other last command leaves the outputs untouched.
     void GetProgress(int& nDone, int& nTotal);
     uint16_t GetImageCrc();
-    bool LoadImage(plat::WStringView fileName, int nResourceId);
+    bool LoadImage(plat::WStringView fileName, int nResourceId, const ImageCheck& check = {});
     void CloseImage();
 
     // One pass of the link thread is ReceiveTask then TransmitTask; tests drive them directly.
@@ -138,7 +140,7 @@ public:
     uint32_t DroppedFrames() const { return m_rx.DroppedFrames() + m_nShortAnswers.load(); }
     // Checked answers that no command awaited (stale, duplicated, late twins).
     uint32_t StrayAnswers() const { return m_nStrayAnswers.load(); }
-    // Jump frames written to the port since construction.
+    // Jump frames the port took whole since construction.
     uint32_t JumpsWritten() const { return m_nJumpsWritten.load(); }
     // How long the next read may wait (the link thread's pacing); 0 while idle, when the
     // thread waits for a frame to be armed instead.
@@ -157,7 +159,7 @@ private:
     void OnFrame();
     bool TakeAnswer(uint8_t nCommand);
     bool AppendVerifyRange(uint8_t* pPayload, size_t& nSize);
-    void WriteFrame();
+    void WriteFrame(uint32_t nNow);
     void HandleAnswer();
     void HandleBootInfo(const uint8_t* pPayload);
     void Notify(BootNote::Kind kind, uint8_t nCode, const uint8_t* pPayload);
@@ -188,16 +190,19 @@ private:
     std::atomic<uint32_t> m_nShortAnswers{0};
     std::atomic<uint32_t> m_nStrayAnswers{0};
     std::atomic<uint32_t> m_nJumpsWritten{0};
-    // Program frames: a record read but left for the next frame, and the address record in
-    // force for the records read so far.
+    // Program frames: an address record read but left to start the next frame.
     uint8_t m_pending[kHexRecordMaxBytes] = {};
     size_t m_nPendingSize = 0;
-    uint8_t m_address[kHexRecordMaxBytes] = {};
-    size_t m_nAddressSize = 0;
-    // After the answer to a resent frame: no frame of the same command is sent, and no answer
-    // to it taken, before this tick.
+    // Copies of the armed frame the port took whole, the ticks of the first and the last.
+    uint16_t m_nCopies = 0;
+    uint32_t m_nFirstCopyAt = 0;
+    uint32_t m_nLastCopyAt = 0;
+    // After the answer to a frame that went out more than once: no frame of the same command
+    // is sent, and no answer to it taken, until every copy was answered or this tick.
     bool m_bHolding = false;
     uint8_t m_nHoldCommand = 0;
+    uint16_t m_nHoldCopies = 0;
+    uint16_t m_nHoldAnswers = 0;
     uint32_t m_nHoldUntil = 0;
     uint32_t m_nLastReadWait = 0;  // link thread only
     std::mutex m_txLock;           // building, sending and the image

@@ -6,10 +6,14 @@ namespace firmware {
 
 namespace {
 
+constexpr McuFamily kMips = McuFamily::kMips;
+constexpr McuFamily kCortex = McuFamily::kCortexM;
+
 struct ImageChoice {
     const char16_t* pszFileName;
     int nResourceId;
     int nVersion;
+    McuFamily family;
 };
 
 // One row per key, in catalogue order: the image for MCU type 1, MCU type 2, any other type.
@@ -20,15 +24,17 @@ struct CatalogRow {
     ImageChoice anyOther;
 };
 
+// clang-format off
 constexpr CatalogRow kCatalog[] = {
-    {1, {u"88_1.hex", 185, 146}, {u"88.hex", 173, 146}, {u"88.hex", 173, 146}},
-    {22, {u"89_1.hex", 189, 147}, {u"89.hex", 174, 147}, {u"89.hex", 174, 147}},
-    {23, {u"94_1.hex", 190, 148}, {u"94.hex", 175, 148}, {u"94.hex", 175, 148}},
-    {26, {u"95_1.hex", 187, 149}, {u"95_2.hex", 188, 149}, {u"95.hex", 177, 149}},
-    {27, {u"96_1.hex", 191, 150}, {u"96.hex", 179, 150}, {u"96.hex", 179, 150}},
-    {70, {u"97.hex", 180, 151}, {u"97.hex", 180, 151}, {u"97.hex", 180, 151}},
-    {60, {u"98_1.hex", 192, 152}, {u"98.hex", 181, 152}, {u"98.hex", 181, 152}},
+    {1,  {u"88_1.hex", 185, 146, kCortex}, {u"88.hex",   173, 146, kMips},   {u"88.hex", 173, 146, kMips}},
+    {22, {u"89_1.hex", 189, 147, kCortex}, {u"89.hex",   174, 147, kMips},   {u"89.hex", 174, 147, kMips}},
+    {23, {u"94_1.hex", 190, 148, kCortex}, {u"94.hex",   175, 148, kMips},   {u"94.hex", 175, 148, kMips}},
+    {26, {u"95_1.hex", 187, 149, kCortex}, {u"95_2.hex", 188, 149, kCortex}, {u"95.hex", 177, 149, kMips}},
+    {27, {u"96_1.hex", 191, 150, kCortex}, {u"96.hex",   179, 150, kMips},   {u"96.hex", 179, 150, kMips}},
+    {70, {u"97.hex",   180, 151, kCortex}, {u"97.hex",   180, 151, kCortex}, {u"97.hex", 180, 151, kCortex}},
+    {60, {u"98_1.hex", 192, 152, kCortex}, {u"98.hex",   181, 152, kMips},   {u"98.hex", 181, 152, kMips}},
 };
+// clang-format on
 
 // Car types that select a key other than the default car's.
 struct KeyRow {
@@ -87,6 +93,7 @@ void CFirmwareCatalog::Build(int nMcuType) {
         pImage->nResourceId = choice.nResourceId;
         pImage->nVersion = choice.nVersion;
         pImage->nKey = row.nKey;
+        pImage->family = choice.family;
         Add(std::move(pImage));
     }
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "firmware/McuFlash.h"
 #include "platform/Types.h"
 
 namespace firmware {
@@ -24,6 +25,7 @@ struct FirmwareImage {
     int nResourceId = 0;
     int nVersion = 0;  // its low byte is what the MCU reports when it runs this image
     int nKey = 0;
+    McuFamily family = McuFamily::kAny;  // the MCU the image is built for
 };
 
 class CImageList {

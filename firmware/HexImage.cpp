@@ -41,8 +41,9 @@ bool CHexImage::OpenStream() {
     return m_bOpen;
 }
 
-bool CHexImage::Load(plat::WStringView fileName, int nResourceId) {
+bool CHexImage::Load(plat::WStringView fileName, int nResourceId, const ImageCheck& check) {
     Close();
+    m_check = check;
     m_scan = CHexScan{};
     m_nLineCount = 0;
     m_strPath = plat::GetModuleFolder() + u"\\" + plat::WString(fileName);
@@ -67,8 +68,9 @@ bool CHexImage::Load(plat::WStringView fileName, int nResourceId) {
     return false;
 }
 
-bool CHexImage::LoadBytes(std::string bytes) {
+bool CHexImage::LoadBytes(std::string bytes, const ImageCheck& check) {
     Close();
+    m_check = check;
     m_scan = CHexScan{};
     m_nLineCount = 0;
     m_strPath.clear();
@@ -83,12 +85,20 @@ bool CHexImage::LoadBytes(std::string bytes) {
     return false;
 }
 
-// Reads every line once; the stream is left at its end (the first program frame rewinds).
+// Reads every line once, and once more for the read-CRC request of an image that will be
+// verified; the stream is left at its end (the first program frame rewinds).
 bool CHexImage::CheckWhole() {
+    m_scan.SetFlash(m_check.family);
     plat::WString line;
     while (m_file.ReadLine(line, kLineChars)) m_scan.AddLine(line);
     if (m_file.Error()) m_scan.Fail(ImageFault::Unreadable);
     if (!m_scan.Finish()) return false;
+    uint32_t nAddress = 0, nLength = 0;
+    uint16_t nCrc = 0;
+    if (m_check.bVerified && !GetVerifyRange(nAddress, nLength, nCrc)) {
+        m_scan.Fail(ImageFault::NoVerifyRange);
+        return false;
+    }
     m_nLineCount = m_scan.Records();
     m_bEnded = true;
     return true;

@@ -6,8 +6,9 @@
 // writes the "FIRMWARE" resource out to that file. Close deletes the file either way.
 //
 // Load checks the whole image first (see HexScan.h): an image with a damaged line, without its
-// end record or without data is not loaded at all, so nothing of it ever reaches the MCU, and
-// Scan tells why. Every record is checked again before it is handed out: should the file
+// end record, without data, with data outside the flash of its MCU family or, when it will be
+// verified, without a read-CRC request is not loaded at all, so nothing of it ever reaches the
+// MCU, and Scan tells why. Every record is checked again before it is handed out: should the file
 // change under the reader, the first bad line ends the image there, never skipped over. The
 // record total counts exactly the records that will be handed out, so the progress reaches
 // its total when the last one has been sent.
@@ -30,6 +31,14 @@
 #include "platform/Types.h"
 
 namespace firmware {
+
+// What an image must hold beyond being a whole Intel HEX image: data only in the flash of the
+// MCU family it is for and, when the update will confirm it by the read-CRC request, data
+// that request covers (the request is built once as part of the check).
+struct ImageCheck {
+    McuFamily family = McuFamily::kAny;
+    bool bVerified = false;
+};
 
 // The verification buffer stands for this address window (bit 31 set, as the MCU sees it).
 inline constexpr uint32_t kVerifyBase = 0x9D000000;
@@ -62,16 +71,16 @@ public:
     CHexImage& operator=(const CHexImage&) = delete;
 
     // Opens the image `fileName` beside the executable, extracting resource `nResourceId` when
-    // no such file is there, checks it whole and counts its records. False when the resource
-    // is missing, the file cannot be written or opened, or the image fails its check (Scan
-    // says why; nothing stays open, a file extracted for it is removed). A loaded image is
-    // closed first.
-    bool Load(plat::WStringView fileName, int nResourceId);
+    // no such file is there, checks it whole (with `check`) and counts its records. False when
+    // the resource is missing, the file cannot be written or opened, or the image fails its
+    // check (Scan says why; nothing stays open, a file extracted for it is removed). A loaded
+    // image is closed first.
+    bool Load(plat::WStringView fileName, int nResourceId, const ImageCheck& check = {});
     // The same for an image held in memory: checked and read exactly as a file of these bytes
     // would be, with no file behind it, so Close deletes nothing.
-    bool LoadBytes(std::string bytes);
-    // Checks the loaded image whole once more (the file may have changed since Load); false,
-    // with Scan saying why, when it no longer passes or no image is open.
+    bool LoadBytes(std::string bytes, const ImageCheck& check = {});
+    // Checks the loaded image whole once more, as Load did (the file may have changed since);
+    // false, with Scan saying why, when it no longer passes or no image is open.
     bool Recheck();
     // Back to the first record; false when no image is open.
     bool Rewind();
@@ -107,6 +116,7 @@ private:
     uint32_t m_nRecordsRead = 0;
     HexError m_lastError = HexError::None;
     CHexScan m_scan;
+    ImageCheck m_check;
 };
 
 }  // namespace firmware

@@ -15,6 +15,8 @@ constexpr FaultText kFaultTexts[] = {
     {ImageFault::AfterEndRecord, "a line follows the end record"},
     {ImageFault::NoData, "the image holds no data"},
     {ImageFault::Unreadable, "the image file cannot be read"},
+    {ImageFault::OutsideFlash, "data outside the MCU's flash"},
+    {ImageFault::NoVerifyRange, "no data the MCU's CRC check could confirm"},
 };
 
 template <typename Char>
@@ -72,9 +74,17 @@ void CHexScan::Add(std::basic_string_view<Char> line) {
 
 void CHexScan::OnRecord(const HexRecordView& record) {
     switch (HexRecordType(record.Type())) {
-        case HexRecordType::Data:
-            if (record.ByteCount() > 0) AddRange(m_nBase + record.Address(), record.ByteCount());
+        case HexRecordType::Data: {
+            if (record.ByteCount() == 0) break;
+            // The base is at most 0xFFFF0000 and the offset 0xFFFF: the sum cannot wrap.
+            const uint32_t nStart = m_nBase + record.Address();
+            if (!InMcuFlash(m_family, nStart, record.ByteCount())) {
+                SetFault(ImageFault::OutsideFlash);
+                break;
+            }
+            AddRange(nStart, record.ByteCount());
             break;
+        }
         case HexRecordType::EndOfFile:
             m_bEnded = true;
             break;

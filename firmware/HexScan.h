@@ -1,6 +1,7 @@
 // CHexScan: the whole-image check a firmware image passes before anything is sent to the MCU.
 // An image is accepted only when every line is a record that parses and holds its checksum,
-// an end record closes it, nothing but blank lines follows that record, and it holds data.
+// an end record closes it, nothing but blank lines follows that record, it holds data, and,
+// when the MCU family is given, every data record lies in that family's flash.
 // Lines are fed one at a time (the installer streams its file; ScanHexText splits a buffer
 // the same way), so the check never needs the image as text in memory.
 //
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "firmware/HexRecord.h"
+#include "firmware/McuFlash.h"
 
 namespace firmware {
 
@@ -27,6 +29,8 @@ enum class ImageFault {
     AfterEndRecord,  // a non-blank line behind the end record
     NoData,          // no data record at all: nothing to program
     Unreadable,      // the image file could not be opened or read
+    OutsideFlash,    // a data record outside the flash of the MCU family the image is for
+    NoVerifyRange,   // verified after programming, but nothing the read-CRC request covers
 };
 
 // An English sentence for traces, the installer's check and test messages.
@@ -39,6 +43,9 @@ struct HexRange {
 
 class CHexScan {
 public:
+    // The MCU family whose flash every data record must lie in (before the first line; by
+    // default any address is taken).
+    void SetFlash(McuFamily family) { m_family = family; }
     // One line of the image, with or without its line end. Lines after a fault are ignored.
     void AddLine(std::u16string_view line);
     void AddLine(std::string_view line);
@@ -67,6 +74,7 @@ private:
     uint32_t m_nRecords = 0;
     uint64_t m_nDataBytes = 0;
     uint32_t m_nBase = 0;  // from the last address record
+    McuFamily m_family = McuFamily::kAny;
     bool m_bEnded = false;
     bool m_bFinished = false;
     ImageFault m_fault = ImageFault::None;

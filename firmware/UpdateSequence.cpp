@@ -38,6 +38,8 @@ constexpr uint32_t kDownloadDoneMs = 2000;
 constexpr uint32_t kWrongFirmwareMs = 1000;
 constexpr int32_t kNoBootloaderCommand = 6;
 constexpr int32_t kNoBootloaderValue = 17;
+constexpr int32_t kStartCommand = 6;
+constexpr int32_t kStartValue = 0;
 
 int Build(IUpdateHost& host, const CommandPacing& c) {
     return host.BuildBootCommand(c.nCommand, c.nAttempts, c.nTimeoutMs);
@@ -55,8 +57,10 @@ constexpr plat::WStringView kWhyCrc = u"설치된 펌웨어의 CRC가 다릅니�
 constexpr plat::WStringView kWhyCrcNoAnswer = u"MCU가 CRC 확인에 응답하지 않습니다.";
 constexpr plat::WStringView kWhyJump = u"MCU를 다시 시작하지 못했습니다.";
 
+// Every failure view ends as the other final views do: a restart tries the installation again.
 plat::WString FailureText(plat::WStringView why) {
-    return plat::WString(u"펌웨어를 설치하지 못했습니다.\n") + plat::WString(why);
+    return plat::WString(u"펌웨어를 설치하지 못했습니다.\n") + plat::WString(why) +
+           u"\n재부팅해 주십시오.";
 }
 
 }  // namespace
@@ -91,12 +95,14 @@ bool CUpdateSequence::StartFirmwareUpdate() {
     m_host.SaveConfig();
     // The whole image is checked before the MCU hears of an update.
     const FirmwareImage* pImage = SelectedImage();
-    if (pImage == nullptr || !m_host.LoadImage(pImage->strFileName, pImage->nResourceId)) {
+    if (pImage == nullptr || !m_host.LoadImage(pImage->strFileName, pImage->nResourceId,
+                                               ImageCheck{pImage->family, WillVerify()})) {
         const plat::WString why = pImage ? plat::WString(kWhyImage) + u"\n" + m_host.ImageFault()
                                          : plat::WString(kWhyNoImage);
         plat::Trace("firmware image refused, no update");
         m_bFailed = true;
         m_host.ShowUpdateFailure(FailureText(why));
+        RunWithoutInstalling();
         return false;
     }
     m_bRunning = true;
@@ -221,9 +227,13 @@ void CUpdateSequence::OnBootStatus(plat::WPARAM nCode, const uint8_t* pPayload) 
 
 // Cortex-class images (MCU types 1 and 2) and the image of car type 70 have no verification
 // range: they jump straight away.
-void CUpdateSequence::OnProgrammed() {
+bool CUpdateSequence::WillVerify() {
     const int32_t nMcuType = m_host.McuType();
-    if (m_host.CarType() == kCarTypeWithoutVerify || nMcuType == 1 || nMcuType == 2) {
+    return m_host.CarType() != kCarTypeWithoutVerify && nMcuType != 1 && nMcuType != 2;
+}
+
+void CUpdateSequence::OnProgrammed() {
+    if (!WillVerify()) {
         Finish();
         return;
     }
@@ -286,7 +296,17 @@ void CUpdateSequence::SendBackToApplication(plat::WStringView why) {
     m_bRunning = false;
     m_bFailed = true;
     m_host.ShowUpdateFailure(FailureText(why));
+    RunWithoutInstalling();
+}
+
+// The MCU runs its own application: the window reads and mirrors it as at any normal start
+// (reader, start command, port check), and nothing waits for a bootloader any more. RESET is
+// neither changed nor saved.
+void CUpdateSequence::RunWithoutInstalling() {
+    m_bWaitingForBootloader = false;
+    m_bRunsWithoutInstalling = true;
     m_host.ResumeNormalOperation();
+    m_host.SendCommand(kStartCommand, kStartValue);
 }
 
 void CUpdateSequence::OnBootFailure(plat::WPARAM nCommand) {

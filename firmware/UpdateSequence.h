@@ -11,6 +11,7 @@
 // No path may lose the MCU. The image is checked whole before the MCU is asked into its
 // bootloader, so a damaged image never gets that far; an image that no longer loads once the
 // bootloader answered is not erased for: the jump sends the MCU back to its old application.
+// Either way the run then goes on as a normal one, with RESET still 0.
 // No jump follows a CRC that differs or cannot be asked for. RESET is stored as 1 (by the
 // window's download-done timer) only once the jump frame was written. Every failure is shown
 // in the status dialog.
@@ -25,6 +26,7 @@
 #include <cstdint>
 
 #include "firmware/FirmwareCatalog.h"
+#include "firmware/HexImage.h"
 #include "platform/Types.h"
 
 namespace firmware {
@@ -61,7 +63,8 @@ public:
     virtual void SetFirmwareUpdated() = 0;
 
     // The MCU over the serial port: the enter-bootloader frame pair (with its 100 ms pauses),
-    // one command frame, and stopping the normal reader thread (run flag cleared, port open).
+    // one command frame, and stopping the normal reader thread (run flag cleared, port open;
+    // returns once the reader left its loop, or after a bound).
     virtual void EnterBootloader() = 0;
     virtual void SendCommand(int32_t nCommand, int32_t nValue) = 0;
     virtual void StopReader() = 0;
@@ -72,7 +75,9 @@ public:
     virtual int BuildBootCommand(uint8_t nCommand, uint16_t nAttempts, uint16_t nTimeoutMs) = 0;
     virtual void GetBootProgress(int& nDone, int& nTotal) = 0;
     virtual uint16_t GetImageCrc() = 0;
-    virtual bool LoadImage(plat::WStringView fileName, int nResourceId) = 0;
+    // Loads and checks the image whole (see CHexImage::Load).
+    virtual bool LoadImage(plat::WStringView fileName, int nResourceId,
+                           const ImageCheck& check) = 0;
     // The loaded image checked whole again; false (with the reason in `why`) when it fails.
     virtual bool RecheckImage(plat::WString& why) = 0;
     // Why the last LoadImage failed, for the user.
@@ -97,7 +102,7 @@ public:
     // The status dialog tells the user the installation failed, and why.
     virtual void ShowUpdateFailure(plat::WStringView text) = 0;
     // Normal operation again without applying the car type (RESET stays as it is): the
-    // normal reader and the port check.
+    // normal reader and the port check. The start command follows through SendCommand.
     virtual void ResumeNormalOperation() = 0;
 };
 
@@ -130,21 +135,30 @@ public:
     // type must not be applied (that would store RESET 1 over firmware that is not there).
     bool FirmwareMissing();
 
+    // An installation of this run was refused before the MCU heard of it, or sent the MCU back
+    // to its untouched application: the run goes on as a normal one (the MCU's frames are
+    // mirrored and acknowledged) while RESET stays 0, so the next start tries again. Read by
+    // the serial reader.
+    bool RunsWithoutInstalling() const { return m_bRunsWithoutInstalling.load(); }
+
     // Read by painting: still waiting for a fitting boot-info answer, and how long.
     bool WaitingForBootloader() const { return m_bWaitingForBootloader.load(); }
     int32_t BootWaitMs() const { return m_nBootWaitMs.load(); }
 
 private:
     const FirmwareImage* SelectedImage();
+    bool WillVerify();
     void OnProgrammed();
     void OnCrcAnswer(const uint8_t* pPayload);
     void Finish();
     void Fail(plat::WStringView why);
     void SendBackToApplication(plat::WStringView why);
+    void RunWithoutInstalling();
 
     IUpdateHost& m_host;
     std::atomic<bool> m_bWaitingForBootloader{true};
     std::atomic<int32_t> m_nBootWaitMs{0};
+    std::atomic<bool> m_bRunsWithoutInstalling{false};
     bool m_bStarted = false;  // an update was started in this run
     bool m_bRunning = false;  // an update holds the link, from its start to its end
     bool m_bFailed = false;   // an update of this run ended without installing

@@ -1,6 +1,7 @@
 #include "mcu/SerialPort.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/Clock.h"
 #include "platform/Text.h"
@@ -96,9 +97,24 @@ bool CSerialPort::Start(int port, plat::DWORD baud) {
     // Set before the thread runs, so that a second Start sees it at once and a clear from
     // outside is never overwritten by the new thread.
     m_bRunning = true;
+    m_bReaderInside = true;
     if (!m_thread.Start([this] { ReaderThread(); })) {
         m_bRunning = false;
+        m_bReaderInside = false;
         return false;
+    }
+    return true;
+}
+
+bool CSerialPort::StopReader(uint32_t nBoundMs) {
+    ClearRunning();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(nBoundMs);
+    while (m_bReaderInside) {
+        const auto left = until - std::chrono::steady_clock::now();
+        if (left <= left.zero()) return false;
+        // The exit event only wakes the wait early; the flag decides.
+        const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        m_hExitEvent.Wait(uint32_t(std::min<int64_t>(waitMs, 10)));
     }
     return true;
 }
@@ -196,6 +212,7 @@ void CSerialPort::ReaderThread() {
         bGotAll = count == wanted;
         if (!bGotAll) plat::Sleep(1);
     }
+    m_bReaderInside = false;
     m_hExitEvent.Set();
 }
 

@@ -3,15 +3,15 @@
 // that hands every chunk it reads to the sink, and offers plain blocking Write and Read to
 // the trip window and the bootloader link.
 //
-// Threads: Open, Start, Close, Stop, SetSink and ClearRunning are called from one
+// Threads: Open, Start, Close, Stop, SetSink, ClearRunning and StopReader are called from one
 // controlling thread (the window thread), never from the sink. Write may be called from any
 // thread, also beside another Write; Read from any thread, also while the reader runs (the
 // bytes then go to whichever read takes them). The reader thread calls the sink.
 //
 // Blocking: Read waits up to about 100 ms; Write until the device took the bytes; Stop pauses
 // 500 ms and then joins the reader, which ends within one read time-out after the close
-// (or when the sink returns). ClearRunning never waits; Close waits only while the reader is
-// opening a lost device again.
+// (or when the sink returns). ClearRunning never waits, StopReader up to its bound; Close
+// waits only while the reader is opening a lost device again.
 //
 // A device that fails under the reader (a USB serial adapter unplugged, the far end of a pty
 // gone) is traced once as lost and released; the reader then tries to open it again by its
@@ -79,6 +79,13 @@ public:
     // The reader leaves its loop after the read in progress; the device stays open. The
     // firmware update does this before its own link reads the line.
     void ClearRunning() { m_bRunning = false; }
+    // ClearRunning, then waits up to `nBoundMs` (real time) for the reader to leave its loop,
+    // so that a read already waiting cannot take bytes meant for the next reader of the line.
+    // True when no reader is in its loop any more.
+    bool StopReader(uint32_t nBoundMs);
+    // How long the firmware update waits for the reader: its read time-out and the pauses
+    // around it, with room to spare.
+    static constexpr uint32_t kStopReaderBoundMs = 3 * kReadTimeoutMs;
     bool IsRunning() const { return m_bRunning; }
     bool IsOpen() const { return m_bOpen; }
     // The device failed under the reader and is not open again yet.
@@ -115,6 +122,7 @@ private:
     std::atomic<int32_t> m_nPort{0};
     std::atomic<bool> m_bOpen{false};
     std::atomic<bool> m_bRunning{false};
+    std::atomic<bool> m_bReaderInside{false};  // from Start until the reader left its loop
     std::atomic<bool> m_bLost{false};
     std::atomic<bool> m_bReadFailed{false};  // the device refused the last read
     plat::Thread m_thread;

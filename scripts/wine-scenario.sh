@@ -180,12 +180,14 @@ esac
 check "firmware: the MCU's flash equals the image $image" \
   "[ -s '$fw/flash.hex' ] && diff -q <(hex_bytes '$build/firmware/generated/$image') <(hex_bytes '$fw/flash.hex') >/dev/null"
 
-# From the erase to the jump, as the simulator logs them: its clock and the bytes that crossed
-# the line both ways meanwhile, at the wire's 11,520 bytes per second.
-awk '/bootloader: (flash erased|jump to the application); at [0-9]+ ms, wire so far/ {
-       match($0, /at [0-9]+ ms, wire so far [0-9]+ bytes received, [0-9]+ answered/)
+# From the erase to the jump, as the simulator logs them: the time of its log lines and the
+# bytes that crossed the line both ways meanwhile, at the wire's 11,520 bytes per second.
+awk '/bootloader: (flash erased|jump to the application); wire so far/ {
+       match($0, /\[ *[0-9]+\.[0-9]+\]/)
+       t = substr($0, RSTART + 1, RLENGTH - 2) * 1000
+       match($0, /wire so far [0-9]+ bytes received, [0-9]+ answered/)
        split(substr($0, RSTART, RLENGTH), w, " ")
-       if ($0 ~ /erased/) { t0 = w[2]; r0 = w[7]; a0 = w[10] } else { t1 = w[2]; r1 = w[7]; a1 = w[10] } }
+       if ($0 ~ /erased/) { t0 = t; r0 = w[4]; a0 = w[7] } else { t1 = t; r1 = w[4]; a1 = w[7] } }
      END { if (t1 > 0) { s = (t1 - t0) / 1000; wire = (r1 - r0 + a1 - a0) / 11520
              printf "scenario: firmware install %.2f s, on the wire %.2f s, %.3f x wire\n", s, wire, s / wire } }' \
   "$fw/mcusim.log"

@@ -66,6 +66,12 @@ bool CSetCarType::ShowState(int state) {
     return true;
 }
 
+void CSetCarType::ShowFailure(plat::WStringView text) {
+    m_strMessage = plat::WString(text);
+    ShowState(kStateMessage);
+    ShowControl(kIdClose, true);
+}
+
 void CSetCarType::SetProgress(int done, int total) {
     if (total < kMinProgressTotal) return;
     // The bar keeps its position inside the range, as the target's control does.

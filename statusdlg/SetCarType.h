@@ -45,6 +45,9 @@ public:
     // Places the dialog topmost at (0, 0), 1024 by 600 pixels, shown, and composes the
     // state's text and controls. An unknown state changes nothing and gives false.
     bool ShowState(int state);
+    // State 3 with `text` as the message, and "Close" shown: a failed firmware installation's
+    // last view, which the user must be able to leave (the installing view hid "Close").
+    void ShowFailure(plat::WStringView text);
     // With total of at least 10: range 0 .. total, position done (kept inside the range).
     // Smaller totals leave the bar as it was.
     void SetProgress(int done, int total);

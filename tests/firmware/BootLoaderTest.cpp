@@ -2,6 +2,7 @@
 // retries and notifications on the virtual clock against a scripted line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -163,9 +164,11 @@ public:
         std::copy(b.begin(), b.end(), pData);
         return int(b.size());
     }
+    // What Write reports: -1 all of it, otherwise this many bytes (0: the write failed).
+    int writeResult = -1;
     int Write(const uint8_t* pData, int count) override {
         writes.push_back({plat::GetTickCount(), Bytes(pData, pData + count)});
-        return count;
+        return writeResult < 0 ? count : std::min(writeResult, count);
     }
 };
 
@@ -256,6 +259,18 @@ TEST_F(BootLoaderTest, JumpIsTriedTwiceTenMillisecondsApartAndItsFailureIsSilent
     ASSERT_EQ(m_port.writes.size(), 2u);
     EXPECT_LE(m_port.writes[1].tick - m_port.writes[0].tick, 11u);
     EXPECT_TRUE(m_window.notes.empty());
+}
+
+// Only a jump the port took whole counts: a failed or short write never reached the MCU.
+TEST_F(BootLoaderTest, AJumpCountsAsWrittenOnlyWhenThePortTookAllOfIt) {
+    for (int nResult : {0, 3, -1}) {
+        SCOPED_TRACE(nResult);
+        m_port.writeResult = nResult;
+        const uint32_t nBefore = m_link.JumpsWritten();
+        ASSERT_EQ(m_link.BuildCommand(kBootJump, 2, 10), 1);
+        Passes(30);
+        EXPECT_EQ(m_link.JumpsWritten() - nBefore, nResult < 0 ? 2u : 0u);
+    }
 }
 
 TEST_F(BootLoaderTest, AnAnswerSplitOverReadsEndsTheRetriesAndIsPosted) {
@@ -433,7 +448,7 @@ TEST_F(BootImageTest, ProgramFramesFollowEachOtherUntilTheImageEnds) {
     Pass();
     m_port.Deliver(Frame({3}));
     Pass();
-    EXPECT_EQ(RecordsInFrame(), 6);  // built by the link itself, the address record in front
+    EXPECT_EQ(RecordsInFrame(), 5);  // built by the link itself
     ASSERT_EQ(m_port.writes.size(), 2u);
     int nDone = 0, nTotal = 0;
     m_link.GetProgress(nDone, nTotal);
@@ -478,9 +493,9 @@ TEST_F(BootImageTest, TheCrcRequestCarriesRangeAndCrcLittleEndian) {
     EXPECT_EQ(Bytes(m_link.TxFrame(), m_link.TxFrame() + m_link.TxLength()), Frame(body));
 }
 
-// A resent frame is applied under the address base it was built for: every frame starts
-// with the address record in force, and an address record always starts a new frame.
-TEST_F(BootImageTest, EveryProgramFrameCarriesItsOwnAddressBase) {
+// An address record always starts a frame, and no copy of it goes in front of the frames
+// that follow: the MCU keeps its address base from frame to frame.
+TEST_F(BootImageTest, AnAddressRecordStartsAFrameAndIsSentOnce) {
     std::string text = HexLine(4, 0, {0x1D, 0x00});
     for (int i = 0; i < 3; ++i) text += HexLine(0, uint16_t(i * 16), Bytes(16, 1));
     text += HexLine(4, 0, {0x1F, 0xC0});  // boot flash, in the middle of what would be a frame
@@ -490,50 +505,97 @@ TEST_F(BootImageTest, EveryProgramFrameCarriesItsOwnAddressBase) {
     ASSERT_TRUE(m_link.LoadImage(u"boot.hex", 0));
     ASSERT_EQ(m_link.BuildCommand(kBootProgram, 3, 500), 1);
     std::vector<std::vector<Bytes>> frames;
-    for (int n = 0; n < 10 && frames.size() < 4; ++n) {
+    while (frames.size() < 3) {
         frames.push_back(FrameRecords());
         Pass();
         m_port.Deliver(Frame({3}));
         Pass();
     }
-    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(m_window.notes.size(), 1u);  // all programmed
     const Bytes mips = {2, 0, 0, 4, 0x1D, 0x00, 0xDD};
     const Bytes boot = {2, 0, 0, 4, 0x1F, 0xC0, 0x1B};
     EXPECT_EQ(frames[0].size(), 4u);  // stops before the next address record
     EXPECT_EQ(frames[0].front(), mips);
     EXPECT_EQ(frames[1].size(), 11u);
     EXPECT_EQ(frames[1].front(), boot);
-    EXPECT_EQ(frames[2].front(), boot);  // data continues under the boot-flash base
-    EXPECT_EQ(frames[2].size(), 4u);     // the base, two data records, the end record
+    EXPECT_EQ(frames[2].size(), 3u);  // two data records, the end record
+    EXPECT_EQ(frames[2].front()[3], 0);
     for (const auto& frame : frames)
         for (size_t i = 1; i < frame.size(); ++i) EXPECT_NE(frame[i][3], 4) << "inside a frame";
 }
 
-// An answer after a resend may have a twin on its way: the next frame waits one time-out and
-// the twin is dropped, so it can never acknowledge a frame the MCU lost.
-TEST_F(BootImageTest, AfterAResentFrameTheNextWaitsOutTheTwinOfItsAnswer) {
+// A frame that went out twice: the next frame waits until both copies were answered (the
+// twin then belongs to the frame, it goes out at once) or each copy has passed its own
+// time-out, counted as late as the first answer came.
+struct TwinCase {
+    const char* name;
+    int nFirstAnswerAfter;  // ms after the second copy went out
+    int nTwinAfter;         // ms after the first answer; -1: never
+    int nNextAfter;         // ms after the first answer the next frame goes out, at the least
+};
+const TwinCase kTwins[] = {
+    {"twin soon after", 20, 300, 300},
+    // The second copy's time-out as late as the first answer: the copies' spacing (501 ms)
+    // and one time-out after that answer, however late it came.
+    {"no twin", 20, -1, 501 + 500},
+    {"late first answer, no twin", 400, -1, 501 + 500},
+    // Later than one time-out after the first answer, when the next frame went out before.
+    {"twin after one time-out", 20, 700, 700},
+};
+
+TEST_F(BootImageTest, AResentFrameKeepsTheNextBackUntilEachCopyIsAnsweredOrTimedOut) {
+    for (const TwinCase& c : kTwins) {
+        SCOPED_TRACE(c.name);
+        m_port.writes.clear();
+        PlaceImage(30);
+        ASSERT_EQ(m_link.BuildCommand(kBootProgram, 3, 500), 1);
+        for (int i = 0; i < 600 && m_port.writes.size() < 2; ++i) Pass();
+        ASSERT_EQ(m_port.writes.size(), 2u);  // the first frame went out again
+        Passes(c.nFirstAnswerAfter);
+        m_port.Deliver(Frame({3}));
+        const uint32_t nAnswered = m_clock.TickCount();
+        const uint32_t nStray = m_link.StrayAnswers();
+        if (c.nTwinAfter >= 0) m_port.Deliver(Frame({3}), nAnswered + uint32_t(c.nTwinAfter));
+        for (int i = 0; i < 3000 && m_port.writes.size() < 3; ++i) Pass();
+        ASSERT_EQ(m_port.writes.size(), 3u);
+        const uint32_t nWaited = m_port.writes[2].tick - nAnswered;
+        EXPECT_GE(nWaited, uint32_t(c.nNextAfter));
+        EXPECT_LE(nWaited, uint32_t(c.nNextAfter) + 3);
+        EXPECT_NE(m_port.writes[2].bytes, m_port.writes[1].bytes);
+        EXPECT_EQ(m_link.StrayAnswers() - nStray, c.nTwinAfter >= 0 ? 1u : 0u);
+        // A frame sent once needs no hold.
+        m_port.Deliver(Frame({3}));
+        Passes(2);
+        EXPECT_EQ(m_port.writes.size(), 4u);
+        m_port.chunks.clear();
+        m_link.BuildCommand(kBootErase, 1, 1);  // ends the program frames
+        for (int i = 0; i < 2000 && !m_link.IsIdle(); ++i) Pass();
+        m_link.CloseImage();
+    }
+}
+
+// The answer to a frame's first copy comes after its second copy's answer and after the
+// moment one time-out past the first answer, and the next frame is lost on the line: the late
+// answer belongs to its own frame, so the lost frame is resent, never taken as answered.
+TEST_F(BootImageTest, ALateAnswerNeverAcknowledgesTheLostNextFrame) {
     PlaceImage(30);
     ASSERT_EQ(m_link.BuildCommand(kBootProgram, 3, 500), 1);
-    Pass();
-    for (int i = 0; i < 501; ++i) Pass();
-    ASSERT_EQ(m_port.writes.size(), 2u);  // the first frame went out again
-    m_port.Deliver(Frame({3}));           // the answer to one of the two copies
+    for (int i = 0; i < 600 && m_port.writes.size() < 2; ++i) Pass();
+    ASSERT_EQ(m_port.writes.size(), 2u);
+    const Bytes first = m_port.writes[0].bytes;
+    m_port.Deliver(Frame({3}));  // the second copy's answer
     const uint32_t nAnswered = m_clock.TickCount();
-    Pass();
-    m_port.Deliver(Frame({3}));  // its twin
-    for (int i = 0; i < 400; ++i) Pass();
-    EXPECT_EQ(m_port.writes.size(), 2u);  // the second frame is held back
-    EXPECT_EQ(m_link.StrayAnswers(), 1u);
-    for (int i = 0; i < 200 && m_port.writes.size() < 3; ++i) Pass();
+    m_port.Deliver(Frame({3}), nAnswered + 800);  // the first copy's, late
+    for (int i = 0; i < 2000 && m_port.writes.size() < 3; ++i) Pass();
     ASSERT_EQ(m_port.writes.size(), 3u);
-    EXPECT_GE(m_port.writes[2].tick - nAnswered, 500u);
-    EXPECT_LE(m_port.writes[2].tick - nAnswered, 503u);
-    EXPECT_NE(m_port.writes[2].bytes, m_port.writes[1].bytes);
-    // A frame sent once needs no hold.
-    m_port.Deliver(Frame({3}));
-    Pass();
-    Pass();
-    EXPECT_EQ(m_port.writes.size(), 4u);
+    const Bytes next = m_port.writes[2].bytes;
+    EXPECT_NE(next, first);
+    EXPECT_GE(m_port.writes[2].tick - nAnswered, 800u);
+    // The next frame is lost: no answer. It goes out again after its time-out.
+    for (int i = 0; i < 600 && m_port.writes.size() < 4; ++i) Pass();
+    ASSERT_EQ(m_port.writes.size(), 4u);
+    EXPECT_EQ(m_port.writes[3].bytes, next);
+    EXPECT_GE(m_port.writes[3].tick - m_port.writes[2].tick, 500u);
 }
 
 // The hold is for frames of the resent command only: the next command cannot be mistaken for

@@ -115,6 +115,88 @@ TEST_F(HexImageTest, AnImageWithAnyFaultIsNotLoaded) {
     }
 }
 
+// The check for the MCU family an image is meant for, and for the read-CRC request when the
+// update will verify: the first data record outside the family's flash refuses the image
+// with its line.
+using firmware::ImageFault;
+using firmware::McuFamily;
+struct FlashCase {
+    const char* pszName;
+    std::string text;
+    firmware::ImageCheck check;
+    ImageFault fault;  // None: accepted
+    uint32_t nLine;
+};
+const FlashCase kFlashCases[] = {
+    {"MIPS program flash, verified",
+     Linear(0x1D00) + Rec(0, 0x6180, {1}) + kEnd,
+     {McuFamily::kMips, true},
+     ImageFault::None,
+     0},
+    {"MIPS through its cached view",
+     Linear(0x9D00) + Rec(0, 0x6180, {1}) + kEnd,
+     {McuFamily::kMips, true},
+     ImageFault::None,
+     0},
+    {"MIPS boot flash only, verified",
+     Linear(0x1FC0) + Rec(0, 0, {1}) + kEnd,
+     {McuFamily::kMips, true},
+     ImageFault::NoVerifyRange,
+     3},
+    {"MIPS boot flash only, not verified",
+     Linear(0x1FC0) + Rec(0, 0, {1}) + kEnd,
+     {McuFamily::kMips, false},
+     ImageFault::None,
+     0},
+    {"MIPS past its program flash",
+     Linear(0x1D00) + Rec(0, 0x6180, {1}) + Linear(0x1D50) + Rec(0, 0, {1}) + kEnd,
+     {McuFamily::kMips, false},
+     ImageFault::OutsideFlash,
+     4},
+    {"MIPS across the end of program flash",
+     Linear(0x1D4F) + Rec(0, 0xFFF8, std::vector<uint8_t>(16, 7)) + kEnd,
+     {McuFamily::kMips, false},
+     ImageFault::OutsideFlash,
+     2},
+    {"segment record 12 34: data at 0x123400",
+     Rec(2, 0, {0x12, 0x34}) + Rec(0, 0, {1}) + kEnd,
+     {McuFamily::kMips, true},
+     ImageFault::OutsideFlash,
+     2},
+    {"Cortex-M from 0x08007000",
+     Linear(0x0800) + Rec(0, 0x7000, {1}) + kEnd,
+     {McuFamily::kCortexM, false},
+     ImageFault::None,
+     0},
+    {"Cortex-M below its application flash",
+     Linear(0x0800) + Rec(0, 0x6FF0, {1}) + kEnd,
+     {McuFamily::kCortexM, false},
+     ImageFault::OutsideFlash,
+     2},
+    {"Cortex-M image checked as MIPS",
+     Linear(0x0800) + Rec(0, 0x7000, {1}) + kEnd,
+     {McuFamily::kMips, false},
+     ImageFault::OutsideFlash,
+     2},
+    {"no family: any address", Linear(0x4000) + Rec(0, 0, {1}) + kEnd, {}, ImageFault::None, 0},
+};
+
+TEST_F(HexImageTest, DataOutsideTheFamilysFlashOrNothingToVerifyIsRefused) {
+    for (const FlashCase& c : kFlashCases) {
+        SCOPED_TRACE(c.pszName);
+        Place(c.text);
+        EXPECT_EQ(m_image.Load(u"test.hex", 0, c.check), c.fault == ImageFault::None);
+        EXPECT_EQ(m_image.Scan().Fault(), c.fault);
+        EXPECT_EQ(m_image.Scan().FaultLine(), c.nLine);
+        if (c.fault != ImageFault::None) continue;
+        // The recheck before the erase checks the same way.
+        EXPECT_TRUE(m_image.Recheck());
+        m_root.WriteHostFile("Trip/test.hex", c.text.substr(0, c.text.size() - kEnd.size()) +
+                                                  Rec(4, 0, {0x20, 0x00}) + Rec(0, 0, {1}) + kEnd);
+        EXPECT_EQ(m_image.Recheck(), c.check.family == McuFamily::kAny);
+    }
+}
+
 TEST_F(HexImageTest, TrailingBlankLinesAndLfLineEndsAreAccepted) {
     Place(":020000041D00DD\n:01618000011D\n:00000001FF\n\r\n\n");
     ASSERT_TRUE(LoadPlaced());

@@ -135,6 +135,40 @@ TEST(StandInImages, CarryTheVersionTheCatalogueExpects) {
     EXPECT_EQ(chosen.size(), std::size(kResources));  // every resource is reachable
 }
 
+// Each image the catalogue chooses passes the whole-image check as the update runs it: data
+// in the flash of its MCU family and, where the update verifies, a read-CRC request.
+TEST(StandInImages, PassTheCheckOfTheirMcuFamily) {
+    std::set<std::pair<int, bool>> checked;
+    for (int nMcuType : {0, 1, 2}) {
+        firmware::CFirmwareCatalog catalog;
+        catalog.Build(nMcuType);
+        for (int nCarType = 0; nCarType <= 70; ++nCarType) {
+            const firmware::FirmwareImage* pImage = catalog.Select(nCarType);
+            ASSERT_NE(pImage, nullptr);
+            const bool bVerified = nCarType != 70 && nMcuType != 1 && nMcuType != 2;
+            if (!checked.insert({pImage->nResourceId, bVerified}).second) continue;
+            SCOPED_TRACE(testing::Message()
+                         << pImage->nResourceId << (bVerified ? " verified" : ""));
+            firmware::CHexImage image;
+            EXPECT_TRUE(
+                image.LoadBytes(std::string(firmware::FindFirmwareResource(pImage->nResourceId)),
+                                {pImage->family, bVerified}))
+                << firmware::ImageFaultText(image.Scan().Fault()) << " at line "
+                << image.Scan().FaultLine();
+            // Checked as the other family's image, it is refused at its first data record.
+            const firmware::McuFamily other = pImage->family == firmware::McuFamily::kMips
+                                                  ? firmware::McuFamily::kCortexM
+                                                  : firmware::McuFamily::kMips;
+            EXPECT_FALSE(image.LoadBytes(
+                std::string(firmware::FindFirmwareResource(pImage->nResourceId)), {other, false}));
+            EXPECT_EQ(image.Scan().Fault(), firmware::ImageFault::OutsideFlash);
+            EXPECT_EQ(image.Scan().FaultLine(), 2u);
+        }
+    }
+    // Five MIPS-class images are installed on MCU type 2 too, there without verifying.
+    EXPECT_EQ(checked.size(), std::size(kResources) + 5);
+}
+
 TEST(StandInImages, MipsImageVerifiesProgramFlashOnly) {
     testsupport::TempDeviceRoot root;
     firmware::CHexImage image;

@@ -37,6 +37,7 @@ public:
 class FakeUpdateHost : public firmware::IUpdateHost {
 public:
     explicit FakeUpdateHost(plat::VirtualClock& clock) : m_clock(clock) { m_catalog.Build(0); }
+    void BuildCatalog(int nForMcuType) { m_catalog.Build(nForMcuType); }
 
     // Settings and state the test sets or reads.
     int32_t nCarType = 7, nCarYear = 1, nSelectedCarType = 9, nMcuType = 0, nReset = 0;
@@ -94,11 +95,14 @@ public:
         nTotal = nProgressTotal;
     }
     uint16_t GetImageCrc() override { return nImageCrc; }
-    bool LoadImage(plat::WStringView file, int nResourceId) override {
+    bool LoadImage(plat::WStringView file, int nResourceId,
+                   const firmware::ImageCheck& check) override {
         Record("LoadImage " + std::string(file.begin(), file.end()) + " " +
                std::to_string(nResourceId));
+        lastCheck = check;
         return bLoadResult;
     }
+    firmware::ImageCheck lastCheck;
     bool RecheckImage(plat::WString& why) override {
         Record("RecheckImage");
         if (!bRecheckResult) why = u"line 3";
@@ -249,13 +253,14 @@ struct FullUpdateCase {
     int32_t nMcuType;
     int32_t nCarType;
     bool bVerifies;
+    firmware::McuFamily family;  // of the image, checked before the MCU hears of the update
 };
 
 const FullUpdateCase kFullUpdateCases[] = {
-    {"MIPS-class image verifies its CRC", 0, 7, true},
-    {"MCU type 1 jumps without verifying", 1, 7, false},
-    {"MCU type 2 jumps without verifying", 2, 7, false},
-    {"car type 70 jumps without verifying", 0, 70, false},
+    {"MIPS-class image verifies its CRC", 0, 7, true, firmware::McuFamily::kMips},
+    {"MCU type 1 jumps without verifying", 1, 7, false, firmware::McuFamily::kCortexM},
+    {"MCU type 2 jumps without verifying", 2, 7, false, firmware::McuFamily::kMips},
+    {"car type 70 jumps without verifying", 0, 70, false, firmware::McuFamily::kCortexM},
 };
 
 TEST(UpdateSequenceFull, RunsFromCheckToHandBack) {
@@ -267,12 +272,16 @@ TEST(UpdateSequenceFull, RunsFromCheckToHandBack) {
         CUpdateSequence sequence(host);
         host.pSequence = &sequence;
         host.nMcuType = c.nMcuType;
+        host.BuildCatalog(c.nMcuType);
         host.nCarType = c.nCarType;
         std::vector<std::string> traces;
         plat::TraceSink previous =
             plat::SetTraceSink([&](std::string_view line) { traces.emplace_back(line); });
 
         ASSERT_TRUE(sequence.CheckFirmwareVersion());
+        // The check builds the read-CRC request exactly where the update will send one.
+        EXPECT_EQ(host.lastCheck.bVerified, c.bVerifies);
+        EXPECT_EQ(host.lastCheck.family, c.family);
         sequence.OnBootStatus(firmware::kBootInfoFits, nullptr);
         EXPECT_FALSE(sequence.WaitingForBootloader());
         EXPECT_EQ(host.nBootStage, 2);
@@ -354,10 +363,12 @@ TEST_F(UpdateSequenceTest, WithoutTheJumpWrittenResetStaysZeroAndTheUserIsTold) 
     EXPECT_EQ(host.failures.size(), 1u);
 }
 
-// A damaged image never takes the MCU into its bootloader.
+// A damaged image never takes the MCU into its bootloader; the run goes on as a normal one
+// (reader, start command, port check) with RESET still 0.
 TEST_F(UpdateSequenceTest, ImageThatFailsItsCheckNeverEntersTheBootloader) {
     host.bLoadResult = false;
     host.nMcuVersion = 0;
+    EXPECT_FALSE(sequence.RunsWithoutInstalling());
     EXPECT_FALSE(sequence.CheckFirmwareVersion());
     EXPECT_TRUE(host.Has("LoadImage 89.hex 174"));
     EXPECT_FALSE(host.Has("EnterBootloader"));
@@ -366,6 +377,10 @@ TEST_F(UpdateSequenceTest, ImageThatFailsItsCheckNeverEntersTheBootloader) {
     ASSERT_EQ(host.failures.size(), 1u);
     EXPECT_NE(host.failures[0].find(u"line 2"), plat::WString::npos);
     EXPECT_EQ(host.nReset, 0);
+    const std::vector<std::string> tail(host.calls.end() - 3, host.calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"ShowFailure", "Resume", "SendCommand 6 0"}));
+    EXPECT_TRUE(sequence.RunsWithoutInstalling());
+    EXPECT_FALSE(sequence.WaitingForBootloader());  // the MCU is painted, not the waiting text
     host.RunFor(10000);
     EXPECT_FALSE(host.Has("DownloadDone"));
     EXPECT_FALSE(sequence.CheckFirmwareVersion());  // not again in this run
@@ -474,6 +489,8 @@ TEST_F(UpdateSequenceTest, ImageThatFailsItsRecheckSendsTheMcuBackToItsApplicati
     EXPECT_EQ(host.builtCommands, (std::vector<int>{1, 5}));
     EXPECT_TRUE(host.Has("StopBootLink"));
     EXPECT_TRUE(host.Has("Resume"));
+    EXPECT_TRUE(host.Has("SendCommand 6 0"));
+    EXPECT_TRUE(sequence.RunsWithoutInstalling());
     EXPECT_FALSE(host.bBootActive);
     EXPECT_EQ(host.failures.size(), 1u);
     host.RunFor(5000);
@@ -516,6 +533,9 @@ TEST_F(UpdateSequenceTest, EachFailureOfARunningUpdateIsShown) {
         sequence.OnBootFailure(c.nCommand);  // shown once
         EXPECT_EQ(host.Has("MessageBox TransMission Failure=3"), c.bMessageBox);
         EXPECT_EQ(host.failures.size(), c.nFailures);
+        // Each failure view ends as the other final views do: a restart tries again.
+        for (const plat::WString& text : host.failures)
+            EXPECT_TRUE(text.ends_with(u"\n재부팅해 주십시오."));
     }
 }
 

@@ -438,6 +438,37 @@ TEST_F(SerialPortTest, OneReaderAtATime) {
     EXPECT_EQ(m_sink.Bytes(), "back");
 }
 
+// StopReader returns once the reader has left its loop: the read it was waiting in cannot
+// take what arrives next (the bootloader's answers). A reader held up longer than the bound
+// is left to end by itself.
+TEST_F(SerialPortTest, StopReaderWaitsForTheReadInProgress) {
+    ASSERT_TRUE(m_port.Start(kPort, kBaud));
+    std::this_thread::sleep_for(30ms);  // the reader waits in a read of the idle line
+    ASSERT_TRUE(m_port.StopReader(CSerialPort::kStopReaderBoundMs));
+    ASSERT_TRUE(m_pty.Write("boot"));
+    std::this_thread::sleep_for(200ms);  // longer than any read the reader could still be in
+    std::string got;
+    uint8_t buf[64];
+    const auto start = SteadyClock::now();
+    while (got.size() < 4 && Since(start) < 5s) {
+        const int n = m_port.Read(buf, sizeof buf);
+        got.append(reinterpret_cast<char*>(buf), size_t(n));
+    }
+    EXPECT_EQ(got, "boot");
+    EXPECT_EQ(m_sink.Bytes(), "");
+    EXPECT_TRUE(m_port.StopReader(0));  // no reader: at once
+
+    m_sink.Hold();
+    ASSERT_TRUE(m_port.Start(kPort, kBaud));
+    ASSERT_TRUE(m_pty.Write("x"));
+    ASSERT_TRUE(m_sink.WaitUntilInside(5s));
+    const auto held = SteadyClock::now();
+    EXPECT_FALSE(m_port.StopReader(50));
+    EXPECT_GE(Since(held), 50ms);
+    m_sink.Release();
+    EXPECT_TRUE(m_port.StopReader(5000));
+}
+
 // Stop returns only once the reader has ended, even when an earlier reader left its exit
 // event signalled and the present one is held up inside the sink.
 TEST_F(SerialPortTest, StopWaitsForTheReaderItself) {

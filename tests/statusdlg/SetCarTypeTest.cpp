@@ -256,6 +256,20 @@ TEST_F(SetCarTypeTest, EachStateSetsItsTextAndControlsAndCoversTheScreen) {
     }
 }
 
+// A failed installation ends in its message with "Close" shown, also after the installing
+// view hid it.
+TEST_F(SetCarTypeTest, AFailureViewShowsItsMessageAndClose) {
+    m_dlg.m_nShownCarType = 13;
+    ASSERT_TRUE(m_dlg.ShowState(2));
+    ASSERT_FALSE(CloseShown());
+    ShowWindow(Wnd(), SW_HIDE);
+    m_dlg.ShowFailure(u"펌웨어를 설치하지 못했습니다.\n재부팅해 주십시오.");
+    EXPECT_EQ(ToUtf8(Text()), "펌웨어를 설치하지 못했습니다.\n재부팅해 주십시오.");
+    EXPECT_TRUE(CloseShown());
+    EXPECT_FALSE(ProgressShown());
+    EXPECT_TRUE(IsWindowVisible(Wnd()));
+}
+
 TEST_F(SetCarTypeTest, UnknownStatesChangeNothing) {
     m_dlg.m_nShownCarType = 2;
     ASSERT_TRUE(m_dlg.ShowState(1));

@@ -107,6 +107,24 @@ TEST_F(BootloaderSimTest, AnswersEachCommandOverItsFlash) {
     EXPECT_EQ(scan.Ranges()[0].nStart, 0x1D006180u);
 }
 
+// A type-2 record's value is shifted by 8, as the head unit computes the segment offset:
+// 12 34 gives 0x123400, kept for the next frame too.
+TEST_F(BootloaderSimTest, ASegmentRecordSetsItsValueShiftedByEight) {
+    Make({});
+    Bytes first = {3};
+    for (const Bytes& r : {Record(2, 0, {0x12, 0x34}), Record(0, 0x0010, {0xA1})})
+        first.insert(first.end(), r.begin(), r.end());
+    Send(first);
+    Bytes second = {3};
+    const Bytes data = Record(0, 0x0011, {0xA2});
+    second.insert(second.end(), data.begin(), data.end());
+    Send(second);
+    EXPECT_EQ(Answers(), (std::vector<Bytes>{{3}, {3}}));
+    EXPECT_EQ(m_boot->FlashAt(0x123410), 0xA1);
+    EXPECT_EQ(m_boot->FlashAt(0x123411), 0xA2);
+    EXPECT_EQ(m_boot->FlashAt(0x012350), 0xFF);  // where a shift by 4 would have put it
+}
+
 TEST_F(BootloaderSimTest, DamagedRequestsAreNotAnswered) {
     Make({});
     uint8_t wire[16];
@@ -143,6 +161,33 @@ TEST_F(BootloaderSimTest, AnswerFaultsHitTheNthRequestOfTheirCommand) {
     EXPECT_EQ(Answers(1).size(), 1u);
     Send({2});
     EXPECT_EQ(Answers().size(), 1u);
+}
+
+// An overtaken answer comes after the answers behind it; a lost request is neither applied
+// nor answered, and counts as the Nth request all the same.
+TEST_F(BootloaderSimTest, OvertakenAnswersAndLostRequests) {
+    mcusim::BootloaderOptions options;
+    options.faults = {{AnswerFaultKind::kOvertaken, 3, 1, 400},
+                      {AnswerFaultKind::kLoseRequest, 3, 3, 0}};
+    Make(options);
+    auto program = [](uint16_t address, uint8_t value) {
+        Bytes body = {3};
+        for (const Bytes& r : {Record(4, 0, {0x1D, 0x00}), Record(0, address, {value})})
+            body.insert(body.end(), r.begin(), r.end());
+        return body;
+    };
+    Send(program(0x10, 0xA1));
+    Send({2});  // answered at once, before the program frame's answer
+    EXPECT_EQ(Answers(), (std::vector<Bytes>{{2}}));
+    Send(program(0x11, 0xA2));
+    EXPECT_EQ(Answers(), (std::vector<Bytes>{{3}}));
+    Send(program(0x12, 0xA3));  // lost
+    EXPECT_TRUE(Answers(399).empty());
+    EXPECT_EQ(Answers(1), (std::vector<Bytes>{{3}}));
+    EXPECT_EQ(m_boot->FlashAt(0x1D000011), 0xA2);
+    EXPECT_EQ(m_boot->FlashAt(0x1D000012), 0xFF);
+    EXPECT_EQ(m_boot->Stats().requests[3], 3u);
+    EXPECT_EQ(m_boot->Stats().lostRequests, 1u);
 }
 
 TEST_F(BootloaderSimTest, SlowEraseBusyDeviceAndSilentBootInfo) {
@@ -192,6 +237,10 @@ TEST(BootloaderSimOptions, AnswerFaultsParse) {
         {"3:5", AnswerFaultKind::kDrop, true, 3, 5, 0},
         {"4:1:700", AnswerFaultKind::kLate, true, 4, 1, 700},
         {"4:1", AnswerFaultKind::kLate, false, 0, 0, 0},
+        {"3:2:900", AnswerFaultKind::kOvertaken, true, 3, 2, 900},
+        {"3:2", AnswerFaultKind::kOvertaken, false, 0, 0, 0},
+        {"3:7", AnswerFaultKind::kLoseRequest, true, 3, 7, 0},
+        {"3:7:5", AnswerFaultKind::kLoseRequest, false, 0, 0, 0},
         {"5:1", AnswerFaultKind::kDrop, false, 0, 0, 0},  // the jump has no answer
         {"3:0", AnswerFaultKind::kDuplicate, false, 0, 0, 0},
         {"3:2x", AnswerFaultKind::kCorrupt, false, 0, 0, 0},

@@ -38,7 +38,7 @@ constexpr int kPort = 7;
 constexpr auto kBound = 60s;  // generous: sanitizer builds on a loaded machine
 
 // The data bytes of an Intel HEX text by physical address (bit 29 and up dropped, as the
-// MCU's flash is addressed), read with the standard's address rules.
+// MCU's flash is addressed).
 Flash ImageBytes(const std::string& text) {
     Flash bytes;
     uint32_t base = 0;
@@ -58,8 +58,8 @@ Flash ImageBytes(const std::string& text) {
             for (uint8_t i = 0; i < n; ++i) bytes[(base + offset + i) & 0x1FFFFFFF] = byte(4 + i);
         else if (type == 4)
             base = uint32_t(byte(4) << 8 | byte(5)) << 16;
-        else if (type == 2)
-            base = uint32_t(byte(4) << 8 | byte(5)) << 4;
+        else if (type == 2)  // shifted by 8, as the head unit and its MCU read it
+            base = uint32_t(byte(4) << 8 | byte(5)) << 8;
     }
     return bytes;
 }
@@ -99,11 +99,24 @@ std::string SmallMipsImage() {
     return text + ":00000001FF\r\n";
 }
 
+// A small Cortex-M-class image: its flash from 0x08007000, across a 64 KiB boundary.
+std::string SmallCortexImage() {
+    std::string text = testsupport::HexLine(4, 0, {0x08, 0x00});
+    for (int i = 0; i < 64; ++i)
+        text += testsupport::HexLine(0, uint16_t(0xFC00 + i * 16),
+                                     std::vector<uint8_t>(16, uint8_t(0x20 + i)));
+    text += testsupport::HexLine(4, 0, {0x08, 0x01});
+    for (int i = 0; i < 30; ++i)
+        text += testsupport::HexLine(0, uint16_t(i * 16), std::vector<uint8_t>(16, uint8_t(i)));
+    return text + ":00000001FF\r\n";
+}
+
 struct InstallSetup {
     int carType = 13;
     int mcuType = 0;
     uint8_t bootMajor = 2, bootMinor = 5;
-    std::string placedImage;  // put beside the program as "88.hex" (wins over the resource)
+    std::string placedImage;  // put beside the program as placedName (wins over the resource)
+    std::string placedName = "88.hex";
     std::vector<mcusim::AnswerFault> faults;
     bool wrongCrc = false;
     bool answerBootInfo = true;
@@ -133,7 +146,8 @@ protected:
         m_sim = std::make_unique<testsupport::SimOnPty>(options, mcusim::FaultOptions{});
         ASSERT_TRUE(m_sim->Start());
         plat::SetSerialOverride(kPort, m_sim->Path());
-        if (!setup.placedImage.empty()) m_root.WriteHostFile("Trip/88.hex", setup.placedImage);
+        if (!setup.placedImage.empty())
+            m_root.WriteHostFile("Trip/" + setup.placedName, setup.placedImage);
         m_root.WriteHostFile(
             "Trip/Q9info.txt",
             "CAR_TYPE=" + std::to_string(setup.carType) + "\nPORT=" + std::to_string(kPort) +
@@ -181,7 +195,14 @@ protected:
         return plat::IsWindowVisible(m_dlg->m_pSetCarTypeDlg->GetSafeHwnd()) &&
                DialogText().find(part) != plat::WString::npos;
     }
-    bool FailureShown() { return DialogShows(u"펌웨어를 설치하지 못했습니다."); }
+    // A failure view: the reason, the restart line at its end and "Close" to leave it.
+    bool FailureShown() {
+        const plat::WString text = DialogText();
+        const plat::WStringView restart = u"\n재부팅해 주십시오.";
+        plat::Control* close = m_dlg->m_pSetCarTypeDlg->GetDlgItem(statusdlg::kIdClose);
+        return DialogShows(u"펌웨어를 설치하지 못했습니다.") && text.ends_with(restart) && close &&
+               close->IsVisible();
+    }
     mcusim::BootStats BootStats() {
         return m_sim->With([](auto& sim, auto&) {
             return sim.Bootloader() ? sim.Bootloader()->Stats() : mcusim::BootStats{};
@@ -280,6 +301,7 @@ struct LineFault {
     std::vector<mcusim::AnswerFault> faults;
     int busyEvery;
     uint32_t busyMs;
+    int mcuType = 0;  // 1: a Cortex-M image, installed without the read-CRC that would see a hole
 };
 using K = mcusim::AnswerFaultKind;
 // Several faults share one installation (on frames far enough apart), to keep the runs few.
@@ -293,6 +315,13 @@ const LineFault kLineFaults[] = {
      0,
      0},
     {"device busy after every fifth frame", {}, 5, 30},
+    // The first copy's answer overtaken by the resend's, and arriving after the moment one
+    // time-out past that answer; the next frame lost on the line meanwhile.
+    {"answer overtaken past the lost next frame",
+     {{K::kOvertaken, 3, 5, 1200}, {K::kLoseRequest, 3, 7, 0}},
+     0,
+     0,
+     1},
 };
 
 void PrintTo(const LineFault& fault, std::ostream* os) {
@@ -308,8 +337,14 @@ TEST_P(FirmwareLineFaultTest, LeavesNoHoleInTheFlash) {
     setup.faults = GetParam().faults;
     setup.busyEvery = GetParam().busyEvery;
     setup.busyMs = GetParam().busyMs;
+    if (GetParam().mcuType == 1) {
+        setup.mcuType = 1;
+        setup.bootMajor = 3, setup.bootMinor = 0;
+        setup.placedImage = SmallCortexImage();
+        setup.placedName = "88_1.hex";
+    }
     Start(setup);
-    ExpectInstalled(setup.placedImage, "88.hex");
+    ExpectInstalled(setup.placedImage, setup.placedName);
 }
 
 std::string FaultName(const testing::TestParamInfo<LineFault>& param) {
@@ -321,20 +356,41 @@ std::string FaultName(const testing::TestParamInfo<LineFault>& param) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FirmwareLineFaultTest, testing::ValuesIn(kLineFaults), FaultName);
 
-// A damaged image never takes the MCU into its bootloader: nothing is erased, RESET stays 0,
-// the user is told, and the MCU's application goes on.
-TEST_F(FirmwareInstallTest, DamagedImageNeverReachesTheMcu) {
-    InstallSetup setup;
-    std::string image = SmallMipsImage();
-    image.erase(image.size() - 13);  // no end record: a truncated file
-    setup.placedImage = image;
-    Start(setup);
-    ASSERT_TRUE(PumpUntil([&] { return FailureShown(); }));
-    EXPECT_NE(DialogText().find(u"line"), plat::WString::npos);
-    PumpFor(2500ms);
-    EXPECT_EQ(m_sim->With([](auto& sim, auto&) { return sim.Bootloader() != nullptr; }), false);
-    EXPECT_FALSE(ResetSaved());
-    EXPECT_TRUE(m_root.HostExists("Trip/88.hex"));
+// A damaged, empty or unverifiable image never takes the MCU into its bootloader: nothing is
+// erased, RESET stays 0 and the file stays, the user is told, and the run goes on as a normal
+// one: the MCU's application is started, its frames are mirrored and acknowledged. The next
+// start tries the installation again.
+TEST_F(FirmwareInstallTest, RefusedImageNeverReachesTheMcuAndTheDisplayLives) {
+    std::string truncated = SmallMipsImage();
+    truncated.erase(truncated.size() - 13);  // no end record: a truncated file
+    // Boot flash only: MCU type 0 verifies, and the read-CRC request would cover nothing.
+    const std::string bootFlashOnly = testsupport::HexLine(4, 0, {0x1F, 0xC0}) +
+                                      testsupport::HexLine(0, 0, std::vector<uint8_t>(16, 1)) +
+                                      ":00000001FF\r\n";
+    for (const std::string& image : {truncated, std::string(), bootFlashOnly}) {
+        SCOPED_TRACE(image.empty() ? "empty image" : image.substr(0, 16));
+        InstallSetup setup;
+        setup.placedImage = image;
+        Start(setup);
+        if (image.empty()) m_root.WriteHostFile("Trip/88.hex", "");
+        ASSERT_TRUE(PumpUntil([&] { return FailureShown(); }));
+        if (!image.empty()) {
+            EXPECT_NE(DialogText().find(u"line"), plat::WString::npos);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return AcksNow() >= 5; })) << "the display is dead";
+        EXPECT_TRUE(PumpUntil([&] { return bool(m_dlg->m_portCheck.m_bPortChecked); }));
+        EXPECT_FALSE(m_dlg->PaintSnapshot().m_bWaitingForBootloader);
+        EXPECT_TRUE(FailureShown());  // the reason stays on the screen
+        EXPECT_FALSE(m_sim->With([](auto& sim, auto&) { return sim.Bootloader() != nullptr; }));
+        EXPECT_FALSE(ResetSaved());
+        EXPECT_TRUE(m_root.HostExists("Trip/88.hex"));
+        // The next start, with the same files, tries again.
+        m_dlg.reset();
+        m_dlg = std::make_unique<CTripDlg>();
+        ASSERT_TRUE(m_dlg->CreateModeless(plat::Hwnd{}));
+        EXPECT_TRUE(PumpUntil([&] { return FailureShown(); }));
+        TearDown();
+    }
 }
 
 // The CRC the MCU reports differs: no jump, RESET stays 0, the user is told.
@@ -381,10 +437,12 @@ TEST_F(FirmwareInstallTest, ImageDamagedInTheBootloaderSendsTheMcuBack) {
     ASSERT_TRUE(PumpUntil([&] { return FailureShown(); }));
     EXPECT_EQ(BootStats().requests[2], 0u);
     EXPECT_EQ(BootStats().jumps, 1u);
-    // The application sends again and the window's reader takes its frames (the mirror stays
-    // off while RESET is 0); they report the old version, so the car type is not applied.
+    // The application sends again and the window mirrors and acknowledges its frames, as in
+    // any normal run; the car type is not applied.
     EXPECT_FALSE(m_sim->With([](auto& sim, auto&) { return sim.InBootloader(); }));
     EXPECT_TRUE(PumpUntil([&] { return bool(m_dlg->m_portCheck.m_bPortChecked); }));
+    const uint64_t acks = AcksNow();
+    EXPECT_TRUE(PumpUntil([&] { return AcksNow() >= acks + 5; }));
     PumpFor(1000ms);
     EXPECT_FALSE(ResetSaved());
 }

@@ -300,4 +300,20 @@ TEST(McuSimTest, LogsEveryReceivedCommandWithTimeValueAndMeaning) {
     EXPECT_EQ(loop.sim->Stats().commands, 1u);
 }
 
+// The bootloader's lines carry the time of every other line of the log.
+TEST(McuSimTest, BootloaderLinesCarryTheLogsTime) {
+    SimLoopback loop;
+    loop.options.bootloader.enabled = true;
+    loop.Start();
+    loop.Pump(2000);
+    Command(loop, 47, 34);
+    Command(loop, 208, 221);
+    loop.Pump(1500);
+    const uint8_t erase[] = {0x01, 0x02, 0x42, 0x20, 0x04};
+    loop.sim->OnReceived(erase, sizeof erase);
+    ASSERT_FALSE(loop.log.empty());
+    EXPECT_EQ(loop.log.back().rfind("[     3.500] bootloader: flash erased; wire so far", 0), 0u)
+        << loop.log.back();
+}
+
 }  // namespace

@@ -49,10 +49,10 @@ bool ParseAnswerFault(const std::string& text, AnswerFaultKind kind, AnswerFault
     fault.kind = kind;
     unsigned command = 0, nth = 0, delay = 0;
     char rest = 0;
-    const int n = kind == AnswerFaultKind::kLate
-                      ? std::sscanf(text.c_str(), "%u:%u:%u%c", &command, &nth, &delay, &rest)
-                      : std::sscanf(text.c_str(), "%u:%u%c", &command, &nth, &rest);
-    const int want = kind == AnswerFaultKind::kLate ? 3 : 2;
+    const bool bDelay = kind == AnswerFaultKind::kLate || kind == AnswerFaultKind::kOvertaken;
+    const int n = bDelay ? std::sscanf(text.c_str(), "%u:%u:%u%c", &command, &nth, &delay, &rest)
+                         : std::sscanf(text.c_str(), "%u:%u%c", &command, &nth, &rest);
+    const int want = bDelay ? 3 : 2;
     if (n != want || command < 1 || command > 4 || nth < 1 || delay > 600000) return false;
     fault.command = int(command);
     fault.nth = int(nth);
@@ -64,10 +64,10 @@ CBootloaderSim::CBootloaderSim(const BootloaderOptions& options, CWireOutput& ou
                                JumpFn jump)
     : m_options(options), m_output(output), m_log(std::move(log)), m_jump(std::move(jump)) {}
 
-// The line's bytes so far, so that a log tells an installation's time on the wire.
+// The line's bytes so far, so that a log tells an installation's time on the wire (the time
+// is the log line's own).
 std::string CBootloaderSim::WireSoFar() const {
-    return "; at " + std::to_string(NowUs() / 1000) + " ms, wire so far " +
-           std::to_string(m_stats.bytesReceived) + " bytes received, " +
+    return "; wire so far " + std::to_string(m_stats.bytesReceived) + " bytes received, " +
            std::to_string(m_stats.bytesAnswered) + " answered";
 }
 
@@ -114,12 +114,21 @@ void CBootloaderSim::Tick() {
         m_output.SendRaw(std::move(m_outgoing.front().bytes), plat::GetTickCount());
         m_outgoing.pop_front();
     }
+    for (auto it = m_overtaken.begin(); it != m_overtaken.end();) {
+        if (it->atUs > NowUs()) {
+            ++it;
+            continue;
+        }
+        m_output.SendRaw(std::move(it->bytes), plat::GetTickCount());
+        it = m_overtaken.erase(it);
+    }
 }
 
 uint64_t CBootloaderSim::NextWakeInUs() const {
     uint64_t at = UINT64_MAX;
     if (!m_arrivals.empty()) at = m_arrivals.front().atUs;
     if (!m_outgoing.empty()) at = std::min(at, m_outgoing.front().atUs);
+    for (const Outgoing& late : m_overtaken) at = std::min(at, late.atUs);
     if (at == UINT64_MAX) return at;
     const uint64_t now = NowUs();
     return at <= now ? 0 : at - now;
@@ -173,7 +182,13 @@ void CBootloaderSim::OnFrame(const std::vector<uint8_t>& body) {
     m_bBusy = false;
     const uint8_t command = body[0];
     const std::vector<uint8_t> payload(body.begin() + 1, body.end() - 2);
-    ++m_stats.requests[command <= 5 ? command : 0];
+    const uint64_t nth = ++m_stats.requests[command <= 5 ? command : 0];
+    if (FaultFor(command, nth, AnswerFaultKind::kLoseRequest)) {
+        ++m_stats.lostRequests;
+        Log("request " + std::to_string(command) + " #" + std::to_string(nth) +
+            " lost on the line");
+        return;
+    }
     switch (command) {
         case 1:
             if (!m_options.answerBootInfo) return;
@@ -237,6 +252,14 @@ void CBootloaderSim::Answer(uint8_t command, std::vector<uint8_t> body, uint32_t
     wire.push_back(kEot);
     if (const AnswerFault* late = FaultFor(command, nth, AnswerFaultKind::kLate))
         delayMs += late->delayMs;
+    if (const AnswerFault* overtaken = FaultFor(command, nth, AnswerFaultKind::kOvertaken)) {
+        // Sent on its own after the delay; the answers after it do not wait.
+        Log("answer " + std::to_string(command) + " #" + std::to_string(nth) + " held back " +
+            std::to_string(overtaken->delayMs) + " ms");
+        m_stats.bytesAnswered += wire.size();
+        m_overtaken.push_back({std::move(wire), NowUs() + uint64_t(overtaken->delayMs) * 1000});
+        return;
+    }
     if (FaultFor(command, nth, AnswerFaultKind::kDuplicate)) {
         const Bytes twin = wire;
         wire.insert(wire.end(), twin.begin(), twin.end());
@@ -280,7 +303,9 @@ bool CBootloaderSim::Program(const std::vector<uint8_t>& p) {
         } else if (type == 4 && n == 2) {
             m_nBase = uint32_t(data[0] << 8 | data[1]) << 16;
         } else if (type == 2 && n == 2) {
-            m_nBase = uint32_t(data[0] << 8 | data[1]) << 4;
+            // The segment value shifted by 8, not by the standard's 4: the head unit's images
+            // are laid out for this bootloader's reading.
+            m_nBase = uint32_t(data[0] << 8 | data[1]) << 8;
         }
         at += n + 5;
     }

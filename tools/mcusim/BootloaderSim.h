@@ -6,14 +6,15 @@
 //   1 read boot info  -> 1, major, minor
 //   2 erase           -> 2 (after eraseMs); the whole flash reads 0xFF again
 //   3 program         -> 3 once every record of the frame is applied; any record type, the
-//                        address base of type 4 (value << 16) and type 2 (value << 4) records
+//                        address base of type 4 (value << 16) and type 2 (value << 8) records
 //                        kept from frame to frame, as a bootloader keeps it
 //   4 read CRC        -> 4, CRC low, CRC high over the flash range asked for
 //   5 jump            -> no answer: the MCU leaves for its application
 //
 // A request with a bad CRC, or a program frame with a record whose checksum fails, is not
 // answered. Faults come from the options: boot info never answered, an answer dropped,
-// corrupted, late or duplicated (the Nth request of a command), a wrong CRC, and a busy
+// corrupted, late (holding back the answers behind it, or overtaken by them) or duplicated,
+// a request lost on the line (each the Nth request of a command), a wrong CRC, and a busy
 // device that answers a program frame at once and then loses what arrives while it writes.
 // With pacing, a request is taken only once the wire could have carried it.
 //
@@ -31,13 +32,15 @@
 
 namespace mcusim {
 
-enum class AnswerFaultKind { kDrop, kCorrupt, kLate, kDuplicate };
+// kLate holds the answers behind it back; kOvertaken lets them pass it. kLoseRequest loses
+// the request itself on the line: nothing of it is applied, nothing answered.
+enum class AnswerFaultKind { kDrop, kCorrupt, kLate, kDuplicate, kOvertaken, kLoseRequest };
 
 struct AnswerFault {
     AnswerFaultKind kind = AnswerFaultKind::kDrop;
     int command = 0;       // 1-4
-    int nth = 0;           // the Nth request of that command, from 1
-    uint32_t delayMs = 0;  // kLate
+    int nth = 0;           // the Nth request of that command, from 1 (lost ones counted)
+    uint32_t delayMs = 0;  // kLate, kOvertaken
 };
 
 struct BootloaderOptions {
@@ -56,11 +59,12 @@ struct BootloaderOptions {
     std::function<uint64_t()> clockUs;
 };
 
-// Parses "CMD:N" (or "CMD:N:MS" for kLate) into `fault`; false when malformed.
+// Parses "CMD:N" (or "CMD:N:MS" for kLate and kOvertaken) into `fault`; false when malformed.
 bool ParseAnswerFault(const std::string& text, AnswerFaultKind kind, AnswerFault& fault);
 
 struct BootStats {
-    uint64_t requests[6] = {};  // by command, 0 for unknown ones
+    uint64_t requests[6] = {};  // by command, 0 for unknown ones; lost ones included
+    uint64_t lostRequests = 0;
     uint64_t badFrames = 0;
     uint64_t lostWhileBusy = 0;
     uint64_t recordsWritten = 0;
@@ -115,10 +119,11 @@ private:
     CWireOutput& m_output;
     LogFn m_log;
     JumpFn m_jump;
-    std::deque<Arrival> m_arrivals;   // paced bytes not yet on the MCU's side of the wire
-    std::deque<Outgoing> m_outgoing;  // answers not yet sent, in order
-    uint64_t m_nInFreeUnits = 0;      // the wire to the MCU is free from here, in 1/11,520 s
-    uint64_t m_nOutFreeUs = 0;        // the wire from the MCU is free from here
+    std::deque<Arrival> m_arrivals;     // paced bytes not yet on the MCU's side of the wire
+    std::deque<Outgoing> m_outgoing;    // answers not yet sent, in order
+    std::vector<Outgoing> m_overtaken;  // late answers the others pass
+    uint64_t m_nInFreeUnits = 0;        // the wire to the MCU is free from here, in 1/11,520 s
+    uint64_t m_nOutFreeUs = 0;          // the wire from the MCU is free from here
     mutable uint32_t m_nLastTick = 0;
     mutable uint64_t m_nTickUs = 0;
     std::vector<uint8_t> m_body;

@@ -190,8 +190,9 @@ void CMcuSim::EnterBootloader() {
     Log("bootloader requested: running the bootloader");
     m_bInBootloader = true;
     if (!m_pBoot)
-        m_pBoot = std::make_unique<CBootloaderSim>(m_options.bootloader, m_output, m_log,
-                                                   [this] { OnJump(); });
+        m_pBoot = std::make_unique<CBootloaderSim>(
+            m_options.bootloader, m_output, [this](const std::string& text) { Log(text); },
+            [this] { OnJump(); });
 }
 
 // The application starts afresh and sends at once, as after a power-up with firmware in place.

@@ -88,6 +88,10 @@ constexpr const char* kUsage =
     "  --corrupt-answer C:N  send that answer with a bad CRC\n"
     "  --late-answer C:N:MS  send that answer MS milliseconds late\n"
     "  --dup-answer C:N    send that answer twice\n"
+    "  --overtaken-answer C:N:MS  send that answer MS milliseconds late, the answers after\n"
+    "                      it not waiting for it\n"
+    "  --lose-request C:N  the Nth request of command C is lost on the line: not applied,\n"
+    "                      not answered\n"
     "  --wrong-crc         answer read-CRC with a CRC that differs from the flash's\n"
     "  --slow-erase MS     acknowledge the erase MS milliseconds late\n"
     "  --busy N:MS         every Nth program frame the device answers at once, then loses\n"
@@ -130,7 +134,8 @@ void AddFault(Options& o, const char* text, AnswerFaultKind kind) {
     if (!ParseAnswerFault(text, kind, fault)) {
         cmdline::Refuse(stderr, "mcusim",
                         std::string("an answer fault takes C:N, a command C from 1 to 4 ") +
-                            "(C:N:MS for --late-answer), not '" + text + "'");
+                            "(C:N:MS for --late-answer and --overtaken-answer), not '" + text +
+                            "'");
         o.badFault = true;
         return;
     }
@@ -238,6 +243,11 @@ const OptionRow kOptions[] = {
      [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kLate); }, "C:N:MS"},
     {"--dup-answer", true, 1, 0,
      [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kDuplicate); }, "C:N"},
+    {"--overtaken-answer", true, 1, 0,
+     [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kOvertaken); },
+     "C:N:MS"},
+    {"--lose-request", true, 1, 0,
+     [](Options& o, long, const char* s) { AddFault(o, s, AnswerFaultKind::kLoseRequest); }, "C:N"},
     {"--wrong-crc", false, 0, 0,
      [](Options& o, long, const char*) { o.sim.bootloader.wrongCrc = true; }},
     {"--slow-erase", true, 0, 600000,
@@ -603,7 +613,8 @@ int main(int argc, char** argv) {
                 std::to_string(st.requests[2]) + ", program " + std::to_string(st.requests[3]) +
                 ", CRC " + std::to_string(st.requests[4]) + ", jump " +
                 std::to_string(st.requests[5]) + "; bad " + std::to_string(st.badFrames) +
-                ", lost while busy " + std::to_string(st.lostWhileBusy));
+                ", lost while busy " + std::to_string(st.lostWhileBusy) + ", lost on the line " +
+                std::to_string(st.lostRequests));
     }
     if (!o.flashOut.empty()) {
         const std::string hex = sim.Bootloader() ? sim.Bootloader()->FlashHex() : ":00000001FF\r\n";
