@@ -44,6 +44,12 @@ if(TARGET InstallBench AND TARGET trip_mcusim)
   target_link_libraries(InstallBench PRIVATE trip_mcusim)
 endif()
 
+# The program on an idle line, measured from outside.
+if(TARGET IdleLineBench)
+  target_compile_definitions(IdleLineBench PRIVATE TRIP_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_dependencies(IdleLineBench trip skins)
+endif()
+
 # The head unit's budget: the program itself against a stand-in MCU on a pty (not a Google
 # Benchmark program; it prints its own table).
 add_executable(HeadUnitBudget HeadUnitBudget.cpp)
