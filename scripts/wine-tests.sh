@@ -29,10 +29,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 prefix=$(mktemp -d /tmp/trip-wine-XXXXXX)
 work=""
 scenario_ok=0
+bridge_pid=""
 export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko installers in a fresh prefix: nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
+  if [ -n "$bridge_pid" ]; then kill "$bridge_pid" 2>/dev/null || true; fi
   wineserver -k 2>/dev/null || true
   rm -rf "$prefix"
   if [ "$scenario_ok" = 1 ] && [ -n "$work" ]; then rm -rf "$work"; fi
@@ -69,6 +71,18 @@ cmake --build --preset win32 -j "$jobs"
 wine build/win32/tests/platform_tests.exe --gtest_filter='Win32GdiText.*:Win32Peers.*' \
   >/dev/null 2>&1 || true
 echo "== win32: tests under Wine"
+# COM8 and COM9 joined like a null-modem cable, for the serial line tests.
+bridge=build/default/tests/platform/pty_bridge
+if [ -x "$bridge" ]; then
+  "$bridge" "$work/com8-pty" "$work/com9-pty" > "$work/bridge.log" 2>&1 &
+  bridge_pid=$!
+  for _ in $(seq 50); do [ -L "$work/com9-pty" ] && break; sleep 0.1; done
+  ln -sfn "$(readlink "$work/com8-pty")" "$WINEPREFIX/dosdevices/com8"
+  ln -sfn "$(readlink "$work/com9-pty")" "$WINEPREFIX/dosdevices/com9"
+  export TRIP_WINE_SERIAL_PAIR=1
+else
+  echo "wine-tests: $bridge is missing: the serial line tests are skipped" >&2
+fi
 # A failed test runs once more: a Wine process now and then fails to start under load.
 ctest --preset win32 -j "$jobs" --repeat until-pass:2
 echo "== win32: the Windows program's scenario under Wine"
