@@ -71,15 +71,16 @@ cmake --build --preset win32 -j "$jobs"
 wine build/win32/tests/platform_tests.exe --gtest_filter='Win32GdiText.*:Win32Peers.*' \
   >/dev/null 2>&1 || true
 echo "== win32: tests under Wine"
-# COM8 and COM9 joined like a null-modem cable, for the serial line tests.
+# COM8-COM9 and COM10-COM11 joined like null-modem cables, for the serial line tests.
 bridge=build/default/tests/platform/pty_bridge
 if [ -x "$bridge" ]; then
-  "$bridge" "$work/com8-pty" "$work/com9-pty" > "$work/bridge.log" 2>&1 &
+  "$bridge" "$work"/com{8,9,10,11}-pty > "$work/bridge.log" 2>&1 &
   bridge_pid=$!
-  for _ in $(seq 50); do [ -L "$work/com9-pty" ] && break; sleep 0.1; done
-  ln -sfn "$(readlink "$work/com8-pty")" "$WINEPREFIX/dosdevices/com8"
-  ln -sfn "$(readlink "$work/com9-pty")" "$WINEPREFIX/dosdevices/com9"
-  export TRIP_WINE_SERIAL_PAIR=1
+  for _ in $(seq 50); do [ -L "$work/com11-pty" ] && break; sleep 0.1; done
+  for n in 8 9 10 11; do
+    ln -sfn "$(readlink "$work/com$n-pty")" "$WINEPREFIX/dosdevices/com$n"
+  done
+  export TRIP_WINE_SERIAL_PAIRS=1
 else
   echo "wine-tests: $bridge is missing: the serial line tests are skipped" >&2
 fi

@@ -1,7 +1,8 @@
-// The serial line on the Win32 backend, run under Wine between two COM ports that
-// scripts/wine-tests.sh joins like a null-modem cable (tests/platform/pty_bridge): a read ends
-// as the time-outs it was given say, and the bootloader link's reads return with the first
-// bytes of an answer and leave the reader's time-outs in force. Bounds are generous.
+// The serial line on the Win32 backend, run under Wine between pairs of COM ports that
+// scripts/wine-tests.sh joins like null-modem cables (tests/platform/pty_bridge), one pair for
+// each test since ctest runs them at once: a read ends as the time-outs it was given say, and
+// the bootloader link's reads return with the first bytes of an answer and leave the reader's
+// time-outs in force. Bounds are generous.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,7 +20,9 @@ using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 using plat::DWORD;
 
-constexpr int kNearPort = 8, kFarPort = 9;
+// The joined pairs (near end, far end).
+constexpr int kFormsNear = 8, kFormsFar = 9;
+constexpr int kLinkNear = 10, kLinkFar = 11;
 constexpr DWORD kMax = 0xFFFFFFFF;
 
 std::chrono::milliseconds Since(SteadyClock::time_point start) {
@@ -34,9 +37,8 @@ struct Piece {
 class Win32SerialLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("TRIP_WINE_SERIAL_PAIR"))
-            GTEST_SKIP() << "COM8 and COM9 are not joined (scripts/wine-tests.sh joins them)";
-        ASSERT_TRUE(Open(m_far, CSerialPort::FormatDeviceName(kFarPort))) << m_far.LastError();
+        if (!std::getenv("TRIP_WINE_SERIAL_PAIRS"))
+            GTEST_SKIP() << "COM8 to COM11 are not joined (scripts/wine-tests.sh joins them)";
     }
     static bool Open(plat::SerialDevice& device, const plat::WString& name) {
         plat::Dcb dcb;
@@ -99,7 +101,8 @@ TEST_F(Win32SerialLine, AReadEndsAsItsTimeOutsSay) {
          2500ms},
     };
     plat::SerialDevice near;
-    ASSERT_TRUE(Open(near, CSerialPort::FormatDeviceName(kNearPort))) << near.LastError();
+    ASSERT_TRUE(Open(near, CSerialPort::FormatDeviceName(kFormsNear))) << near.LastError();
+    ASSERT_TRUE(Open(m_far, CSerialPort::FormatDeviceName(kFormsFar))) << m_far.LastError();
     for (const Case& c : cases) {
         ASSERT_TRUE(near.Purge(plat::PURGE_RXCLEAR)) << c.what;
         ASSERT_TRUE(near.SetCommTimeouts(c.timeouts)) << c.what;
@@ -121,7 +124,8 @@ TEST_F(Win32SerialLine, AReadEndsAsItsTimeOutsSay) {
 // the wait it gives, what has come at once, and afterwards the reader's 100 ms time-out again.
 TEST_F(Win32SerialLine, TheLinksReadsEndWithTheFirstBytesAndRestoreTheReadersTimeOut) {
     CSerialPort port;
-    ASSERT_TRUE(port.Open(kNearPort, 115200));
+    ASSERT_TRUE(port.Open(kLinkNear, 115200));
+    ASSERT_TRUE(Open(m_far, CSerialPort::FormatDeviceName(kLinkFar))) << m_far.LastError();
     uint8_t buffer[256];
 
     auto start = SteadyClock::now();

@@ -1,9 +1,10 @@
-// Test helper (Linux): two pseudo-terminals joined like the two ends of a null-modem cable, so
-// that a Windows test under Wine can open both as COM ports and drive one end of a serial line
-// from the other. Whatever is written to one terminal is read from the other.
+// Test helper (Linux): pairs of pseudo-terminals, each pair joined like the two ends of a
+// null-modem cable, so that a Windows test under Wine can open both as COM ports and drive one
+// end of a serial line from the other. Whatever is written to one terminal of a pair is read
+// from the other. Tests that run at the same time each take a pair of their own.
 //
-//   pty_bridge LINK_A LINK_B    make LINK_A and LINK_B symlinks to the two terminals, print
-//                               "ready" and copy bytes both ways until SIGTERM or SIGINT
+//   pty_bridge A1 B1 [A2 B2 ...]   make each link a symlink to a terminal, print "ready" and
+//                                  copy bytes both ways within each pair until SIGTERM or SIGINT
 // The bridge keeps each terminal open itself, so a test may close and reopen its ports.
 // Exit status: 0 after a signal, 1 when a terminal or a link cannot be made, 2 bad arguments.
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,18 +69,22 @@ bool Copy(int from, int to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* kUsage = "usage: pty_bridge A1 B1 [A2 B2 ...]\n";
     if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-        std::printf("usage: pty_bridge LINK_A LINK_B\n");
+        std::printf("%s", kUsage);
         return 0;
     }
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: pty_bridge LINK_A LINK_B\n");
+    if (argc < 3 || (argc - 1) % 2 != 0) {
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
-    Terminal a, b;
-    if (!OpenTerminal(argv[1], a) || !OpenTerminal(argv[2], b)) {
-        std::fprintf(stderr, "pty_bridge: cannot make the terminals: %s\n", std::strerror(errno));
-        return 1;
+    std::vector<Terminal> terminals(size_t(argc - 1));
+    for (size_t i = 0; i < terminals.size(); ++i) {
+        if (!OpenTerminal(argv[i + 1], terminals[i])) {
+            std::fprintf(stderr, "pty_bridge: cannot make %s: %s\n", argv[i + 1],
+                         std::strerror(errno));
+            return 1;
+        }
     }
     struct sigaction action {};
     action.sa_handler = OnSignal;
@@ -86,13 +92,14 @@ int main(int argc, char** argv) {
     ::sigaction(SIGINT, &action, nullptr);
     std::printf("ready\n");
     std::fflush(stdout);
-    while (!g_bStop) {
-        pollfd fds[2] = {{a.master, POLLIN, 0}, {b.master, POLLIN, 0}};
-        if (::poll(fds, 2, 200) < 0 && errno != EINTR) break;
-        if ((fds[0].revents & POLLIN) && !Copy(a.master, b.master)) break;
-        if ((fds[1].revents & POLLIN) && !Copy(b.master, a.master)) break;
+    std::vector<pollfd> fds;
+    for (const Terminal& t : terminals) fds.push_back({t.master, POLLIN, 0});
+    bool ok = true;
+    while (ok && !g_bStop) {
+        if (::poll(fds.data(), fds.size(), 200) < 0 && errno != EINTR) break;
+        for (size_t i = 0; ok && i < fds.size(); ++i)
+            if (fds[i].revents & POLLIN) ok = Copy(fds[i].fd, fds[i ^ 1].fd);  // its partner
     }
-    ::unlink(argv[1]);
-    ::unlink(argv[2]);
+    for (int i = 1; i < argc; ++i) ::unlink(argv[i]);
     return 0;
 }
