@@ -2,7 +2,8 @@
 // one whose pixels all have alpha 255 is copied (keeping the destination's fourth bytes), and
 // any other block goes through the full formula in 16-bit lanes, written as fixed-length loops
 // over plain arrays so that the compiler turns them into vector code. Blocks are short (8
-// pixels) so that the soft edges of skin pictures cost few formula pixels.
+// pixels) so that the soft edges of skin pictures cost few formula pixels; the look at a
+// block's alphas is plain 64-bit integer work, cheaper than gathering them across vector lanes.
 //
 // The pixels after the last whole block are blended as part of the block that ends with the
 // row, worked out on a copy of the destination, so that short rows (buttons are 70 to 230
@@ -17,6 +18,7 @@
 #include "ui/Blend.h"
 
 #include <bit>
+#include <cstring>
 
 // The lanes and the reference loop both read a pixel's bytes in memory order.
 static_assert(std::endian::native == std::endian::little, "pixels are little-endian words");
@@ -54,15 +56,19 @@ typedef uint16_t Lane;
 
 enum class BlockKind { Clear, Opaque, Mixed };
 
+// Two pixels at a time in 64-bit words: plain integer work, no reduction across vector lanes.
 template <int N>
 TRIP_INLINE inline BlockKind Classify(const uint32_t* src) {
-    uint32_t all = 0xFFFFFFFFu, any = 0;
-    for (int k = 0; k < N; ++k) {
-        all &= src[k];
-        any |= src[k];
+    constexpr uint64_t kAlphas = 0xFF000000FF000000u;
+    uint64_t all = ~uint64_t(0), any = 0;
+    for (int k = 0; k < N; k += 2) {
+        uint64_t pair;
+        std::memcpy(&pair, src + k, sizeof pair);
+        all &= pair;
+        any |= pair;
     }
-    if ((any >> 24) == 0) return BlockKind::Clear;
-    if ((all >> 24) == 0xFF) return BlockKind::Opaque;
+    if ((any & kAlphas) == 0) return BlockKind::Clear;
+    if ((all & kAlphas) == kAlphas) return BlockKind::Opaque;
     return BlockKind::Mixed;
 }
 
