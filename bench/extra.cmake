@@ -18,6 +18,11 @@ if(TARGET SkinDecodeBench)
     target_link_libraries(SkinDecodeBench PRIVATE trip_skingen)
   endif()
 endif()
+if(TARGET BlendBench)
+  # The pictures of the generated skins, read from the build's device folder.
+  target_compile_definitions(BlendBench PRIVATE TRIP_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_dependencies(BlendBench skins)
+endif()
 if(TARGET BlendBench AND BENCH_PIXMAN_FOUND)
   target_link_libraries(BlendBench PRIVATE PkgConfig::BENCH_PIXMAN)
   target_compile_definitions(BlendBench PRIVATE TRIP_HAVE_PIXMAN)
@@ -46,6 +51,12 @@ endif()
 # The firmware installation over a pty: the application's libraries and the simulated MCU.
 if(TARGET InstallBench AND TARGET trip_mcusim)
   target_link_libraries(InstallBench PRIVATE trip_mcusim)
+endif()
+
+# The program on an idle line, measured from outside.
+if(TARGET IdleLineBench)
+  target_compile_definitions(IdleLineBench PRIVATE TRIP_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_dependencies(IdleLineBench trip skins)
 endif()
 
 # The head unit's budget: the program itself against a stand-in MCU on a pty (not a Google

@@ -161,21 +161,30 @@ int CSerialPort::Read(uint8_t* data, int count) {
     return int(read);
 }
 
+// Forms of the read time-outs that every serial driver carries out alike (the target's, the
+// desktop's and Wine's): a total time-out alone ends a read when its count arrived, and
+// interval MAXDWORD alone takes what is there. So the wait is a read of one byte, which ends
+// the moment the first byte arrives, and the bytes that came with it are taken at once.
 int CSerialPort::ReadWithin(uint8_t* data, int count, plat::DWORD waitMs) {
-    // Interval MAXDWORD alone returns at once with what is there; with multiplier MAXDWORD
-    // and a constant it waits up to the constant for the first bytes and returns with them.
-    plat::CommTimeouts timeouts;
-    timeouts.ReadIntervalTimeout = kMaxDword;
+    if (!data || count <= 0) return 0;
+    int n = 0;
     if (waitMs > 0) {
-        timeouts.ReadTotalTimeoutMultiplier = kMaxDword;
-        timeouts.ReadTotalTimeoutConstant = std::min(waitMs, kMaxDword - 1);
+        SetReadTimeouts(0, std::min(waitMs, kMaxDword - 1));
+        n = Read(data, 1);
     }
-    m_hDevice.SetCommTimeouts(timeouts);
-    const int n = Read(data, count);
-    timeouts = plat::CommTimeouts{};
-    timeouts.ReadTotalTimeoutConstant = kReadTimeoutMs;
-    m_hDevice.SetCommTimeouts(timeouts);
+    if (waitMs == 0 || (n == 1 && count > 1)) {
+        SetReadTimeouts(kMaxDword, 0);
+        n += Read(data + n, count - n);
+    }
+    SetReadTimeouts(0, kReadTimeoutMs);
     return n;
+}
+
+void CSerialPort::SetReadTimeouts(plat::DWORD intervalMs, plat::DWORD totalMs) {
+    plat::CommTimeouts timeouts;
+    timeouts.ReadIntervalTimeout = intervalMs;
+    timeouts.ReadTotalTimeoutConstant = totalMs;
+    m_hDevice.SetCommTimeouts(timeouts);
 }
 
 bool CSerialPort::KeepReading() {

@@ -72,8 +72,8 @@ public:
     virtual int Read(uint8_t* data, int count);
     // Up to `count` bytes as soon as any arrived, or 0 after `waitMs` (0: only what has
     // already arrived). The bootloader link paces its passes on this while the reader is
-    // stopped, and takes each answer as it comes; the reader's time-out is in force again
-    // when it returns.
+    // stopped, and takes each answer as it comes. It sets the read time-outs it needs (forms
+    // every driver carries out alike) and the reader's are in force again when it returns.
     int ReadWithin(uint8_t* data, int count, plat::DWORD waitMs);
 
     // The reader leaves its loop after the read in progress; the device stays open. The
@@ -112,6 +112,8 @@ private:
         if (CLineCapture* capture = m_pCapture) capture->Record(kind, data, count);
     }
     bool Configure(plat::DWORD baud, plat::Dcb& written);
+    // Read time-outs with only an interval and a total constant (both 0: none).
+    void SetReadTimeouts(plat::DWORD intervalMs, plat::DWORD totalMs);
     bool KeepReading();
     int WantedCount() const;
     void ReaderThread();

@@ -46,10 +46,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 prefix=$(mktemp -d /tmp/trip-wine-XXXXXX)
 work=""
 scenario_ok=0
+bridge_pid=""
 export WINEPREFIX="$prefix" WINEARCH="$winearch" WINEDEBUG=-all
 # No Mono or Gecko installers in a fresh prefix: nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
+  if [ -n "$bridge_pid" ]; then kill "$bridge_pid" 2>/dev/null || true; fi
   wineserver -k 2>/dev/null || true
   rm -rf "$prefix"
   if [ "$scenario_ok" = 1 ] && [ -n "$work" ]; then rm -rf "$work"; fi
@@ -90,6 +92,19 @@ bash scripts/ce-imports.sh "build/$preset" "$triplet"
 wine "build/$preset/tests/platform_tests.exe" --gtest_filter='Win32GdiText.*:Win32Peers.*' \
   >/dev/null 2>&1 || true
 echo "== $preset: tests under Wine"
+# COM8-COM9 and COM10-COM11 joined like null-modem cables, for the serial line tests.
+bridge=build/default/tests/platform/pty_bridge
+if [ -x "$bridge" ]; then
+  "$bridge" "$work"/com{8,9,10,11}-pty > "$work/bridge.log" 2>&1 &
+  bridge_pid=$!
+  for _ in $(seq 50); do [ -L "$work/com11-pty" ] && break; sleep 0.1; done
+  for n in 8 9 10 11; do
+    ln -sfn "$(readlink "$work/com$n-pty")" "$WINEPREFIX/dosdevices/com$n"
+  done
+  export TRIP_WINE_SERIAL_PAIRS=1
+else
+  echo "wine-tests: $bridge is missing: the serial line tests are skipped" >&2
+fi
 # A failed test runs once more: a Wine process now and then fails to start under load.
 ctest --preset "$preset" -j "$jobs" --repeat until-pass:2
 echo "== $preset: the Windows program's scenario under Wine"

@@ -26,68 +26,37 @@
 #include "host/SerialNames.h"
 #include "host/SerialTermios.h"
 #include "host/SerialTimeouts.h"
+#include "host/SerialWait.h"
 
 namespace plat {
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
 using detail::kNoLimit;
+using detail::SerialClock;
+using detail::SerialDeadline;
+using detail::Wait;
+using detail::WaitUntil;
+
 // How long a read on a line whose far end has hung up waits before it reports the error when
 // no read time-out is set, so that a caller that retries does not spin.
-constexpr int kHangupPauseMs = 100;
+constexpr auto kHangupPause = std::chrono::milliseconds(100);
 
 // A read waiting for its whole count pauses for the line's time of the missing bytes while
 // that is at least this long; closer to the count it waits for each arrival.
 constexpr int64_t kMinPaceUs = 2000;
 
-int64_t MicrosUntil(SteadyClock::time_point when) {
-    return std::chrono::duration_cast<std::chrono::microseconds>(when - SteadyClock::now()).count();
+// A deadline long past: the wait only looks whether the line is ready.
+const SerialDeadline kLookOnly{SerialClock::time_point{}};
+
+int64_t MicrosBetween(SerialClock::time_point from, SerialClock::time_point to) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
 }
 
-// Milliseconds left until `deadline`, for poll; kNoLimit stays kNoLimit.
-int RemainingMs(int limitMs, SteadyClock::time_point deadline) {
-    if (limitMs == kNoLimit) return kNoLimit;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
-    return left.count() > 0 ? int(left.count()) : 0;
-}
-
-enum class Wait { Ready, Woken, TimedOut, Failed };
-
-// Waits until `fd` is ready for `events` (or has hung up), `wakeFd` is signalled by Close, or
-// the time-out ends. With `fd` below 0 only the wake-up and the time-out count.
-Wait WaitFor(int fd, short events, int wakeFd, int timeoutMs, int* error) {
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        pollfd fds[2] = {{wakeFd, POLLIN, 0}, {fd, events, 0}};
-        const int n = ::poll(fds, fd >= 0 ? 2 : 1, RemainingMs(timeoutMs, deadline));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            *error = errno;
-            return Wait::Failed;
-        }
-        if (fds[0].revents) return Wait::Woken;
-        return n == 0 ? Wait::TimedOut : Wait::Ready;
-    }
-}
-
-// Waits `us` microseconds, or less when Close signals `wakeFd`: Woken, TimedOut or Failed.
-Wait PauseFor(int wakeFd, int64_t us, int* error) {
-    const auto deadline = SteadyClock::now() + std::chrono::microseconds(us);
-    for (;;) {
-        const int64_t left = std::max<int64_t>(MicrosUntil(deadline), 0);
-        const timespec ts{time_t(left / 1000000), long(left % 1000000) * 1000};
-        pollfd fd{wakeFd, POLLIN, 0};
-        const int n = ::ppoll(&fd, 1, &ts, nullptr);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            *error = errno;
-            return Wait::Failed;
-        }
-        return n == 0 ? Wait::TimedOut : Wait::Woken;
-    }
+// The deadline `ms` after `from`; none for kNoLimit.
+SerialDeadline DeadlineAfter(SerialClock::time_point from, int ms) {
+    if (ms == kNoLimit) return std::nullopt;
+    return from + std::chrono::milliseconds(ms);
 }
 
 }  // namespace
@@ -182,8 +151,8 @@ bool SerialDevice::Impl::Configure(const Dcb& wanted) {
 bool SerialDevice::Impl::ReadAsPlanned(Session& s, uint8_t* data, DWORD size,
                                        const detail::ReadPlan& plan, uint32_t paceByteUs,
                                        DWORD* read) {
-    const auto start = SteadyClock::now();
-    const auto deadline = start + std::chrono::milliseconds(std::max(plan.totalMs, 0));
+    const auto start = SerialClock::now();
+    const SerialDeadline deadline = DeadlineAfter(start, plan.totalMs);
     auto lastArrival = start;
     DWORD got = 0;
     Wait w = Wait::TimedOut;  // of the last wait; a tty reads 0 bytes both when empty and
@@ -191,7 +160,7 @@ bool SerialDevice::Impl::ReadAsPlanned(Session& s, uint8_t* data, DWORD size,
     for (;;) {
         DWORD n = 0;
         int error = 0;
-        if (w != Wait::Ready) w = WaitFor(s.fd, POLLIN, s.wakeFd, 0, &error);
+        if (w != Wait::Ready) w = WaitUntil(s.fd, POLLIN, s.wakeFd, kLookOnly, &error);
         if (w == Wait::Failed) return Fail(error);
         if (w == Wait::Woken) return Fail(EBADF);
         if (w != Wait::Ready) {
@@ -199,32 +168,33 @@ bool SerialDevice::Impl::ReadAsPlanned(Session& s, uint8_t* data, DWORD size,
         } else if (ReadOnce(s, data + got, size - got, &n, &error)) {
             got += n;
             if (read) *read = got;
-            lastArrival = SteadyClock::now();
+            lastArrival = SerialClock::now();
             if (got == size || plan.onFirstBytes) return true;
         } else if (error == EIO) {
             // The far end hung up. What came before is returned; the next read reports it.
             if (got > 0) return true;
             // The tty stays readable, so the error is reported only after the time-out, as if
             // nothing had arrived, or a caller that retries would spin.
-            const int pause =
-                plan.totalMs == kNoLimit ? kHangupPauseMs : RemainingMs(plan.totalMs, deadline);
-            WaitFor(-1, 0, s.wakeFd, pause, &error);
+            WaitUntil(-1, 0, s.wakeFd, deadline ? deadline : SerialClock::now() + kHangupPause,
+                      &error);
             return Fail(EIO);
         } else if (error != EAGAIN) {
             return Fail(error);
         }
         if (plan.atOnce) return true;
-        int waitMs = RemainingMs(plan.totalMs, deadline);
+        // The read ends at its deadline or, once bytes came, a pause of the interval after them.
+        SerialDeadline end = deadline;
         if (plan.intervalMs != kNoLimit && got > 0) {
             const auto gapEnd = lastArrival + std::chrono::milliseconds(plan.intervalMs);
-            const int gapLeft = RemainingMs(plan.intervalMs, gapEnd);
-            waitMs = waitMs == kNoLimit ? gapLeft : std::min(waitMs, gapLeft);
+            end = end ? std::min(*end, gapEnd) : gapEnd;
         }
-        if (waitMs == 0) return true;
+        const auto now = SerialClock::now();
+        if (end && now >= *end) return true;
         int64_t pauseUs = int64_t(size - got) * paceByteUs;
-        if (plan.totalMs != kNoLimit) pauseUs = std::min(pauseUs, MicrosUntil(deadline));
-        w = pauseUs >= kMinPaceUs ? PauseFor(s.wakeFd, pauseUs, &error)
-                                  : WaitFor(s.fd, POLLIN, s.wakeFd, waitMs, &error);
+        if (deadline) pauseUs = std::min(pauseUs, MicrosBetween(now, *deadline));
+        w = pauseUs >= kMinPaceUs
+                ? WaitUntil(-1, 0, s.wakeFd, now + std::chrono::microseconds(pauseUs), &error)
+                : WaitUntil(s.fd, POLLIN, s.wakeFd, end, &error);
         if (w == Wait::Failed) return Fail(error);
         if (w == Wait::Woken) return Fail(EBADF);
         // Ready or timed out: take what came; a time-out that has run out ends the read there.
@@ -372,7 +342,7 @@ bool SerialDevice::Write(const void* data, DWORD size, DWORD* written) {
     }
     const int limitMs =
         detail::TotalTimeoutMs(t.WriteTotalTimeoutMultiplier, t.WriteTotalTimeoutConstant, size);
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(limitMs);
+    const SerialDeadline deadline = DeadlineAfter(SerialClock::now(), limitMs);
     DWORD sent = 0;
     while (sent < size) {
         ssize_t n;
@@ -390,7 +360,7 @@ bool SerialDevice::Write(const void* data, DWORD size, DWORD* written) {
         }
         if (n < 0 && error == EINTR) continue;
         if (n < 0 && error != EAGAIN) return impl->Fail(error);
-        const Wait w = WaitFor(s->fd, POLLOUT, s->wakeFd, RemainingMs(limitMs, deadline), &error);
+        const Wait w = WaitUntil(s->fd, POLLOUT, s->wakeFd, deadline, &error);
         if (w == Wait::Failed) return impl->Fail(error);
         if (w == Wait::Woken) return impl->Fail(EBADF);
         if (w == Wait::TimedOut) break;  // a write time-out is a short write, not an error

@@ -2,21 +2,20 @@
 // and the time-outs. A name mapped by an override or the registry (Serial.h) opens the
 // device path given there instead.
 //
-// The read time-outs the system sets are the target's; the port gets the form that returns
-// soon after bytes arrive (win32/SerialTimeouts.h), and a read takes what the driver has
-// queued or waits for one byte, never for a gap after the bytes (ReadSoon).
+// The time-outs the system sets are given to the port as they are, and a read is one ReadFile
+// of the count asked for: it ends as those time-outs say, as on the target. (Wine carries out
+// the forms the system uses alike: a total time-out alone, an interval, and interval MAXDWORD
+// alone; it does not return early for MAXDWORD with a total, so the system does not use that.)
 //
 // Each open is a Session holding the handle; calls hold the session by a shared pointer while
 // they use it, so Close never waits for a read in flight (which ends within its time-out) and
 // the handle is closed when the last call has left.
 #include "platform/Serial.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 
-#include "win32/SerialTimeouts.h"
 #include "win32/Wide.h"
 
 namespace plat {
@@ -24,13 +23,12 @@ namespace plat {
 namespace {
 
 COMMTIMEOUTS ToWin32(const CommTimeouts& t) {
-    const CommTimeouts r = detail::ReadReturnsSoon(t);
     COMMTIMEOUTS w{};
-    w.ReadIntervalTimeout = r.ReadIntervalTimeout;
-    w.ReadTotalTimeoutMultiplier = r.ReadTotalTimeoutMultiplier;
-    w.ReadTotalTimeoutConstant = r.ReadTotalTimeoutConstant;
-    w.WriteTotalTimeoutMultiplier = r.WriteTotalTimeoutMultiplier;
-    w.WriteTotalTimeoutConstant = r.WriteTotalTimeoutConstant;
+    w.ReadIntervalTimeout = t.ReadIntervalTimeout;
+    w.ReadTotalTimeoutMultiplier = t.ReadTotalTimeoutMultiplier;
+    w.ReadTotalTimeoutConstant = t.ReadTotalTimeoutConstant;
+    w.WriteTotalTimeoutMultiplier = t.WriteTotalTimeoutMultiplier;
+    w.WriteTotalTimeoutConstant = t.WriteTotalTimeoutConstant;
     return w;
 }
 
@@ -104,45 +102,12 @@ int PortNumber(WStringView name) {
     return port;
 }
 
-// The bytes already in the driver's input queue, or -1 when the port cannot tell.
-long Queued(HANDLE h) {
-    ::DWORD errors = 0;
-    ::COMSTAT stat{};
-    if (!::ClearCommError(h, &errors, &stat)) return -1;
-    return long(stat.cbInQue);
-}
-
-// A read that returns as soon as bytes are there. What is queued is taken without waiting;
-// with nothing queued, a blocking read asks for one byte, which ends the wait the moment it
-// arrives (within the total time-out), then takes what came with it. A read of the whole
-// buffer would instead end only after the interval time-out, which under Wine costs a few
-// milliseconds per answer beyond the interval itself.
-bool ReadSoon(HANDLE h, uint8_t* data, DWORD size, bool waits, ::DWORD* got) {
-    *got = 0;
-    long queued = Queued(h);
-    if (queued < 0) return ::ReadFile(h, data, size, got, nullptr) != 0;  // as the time-outs say
-    if (queued == 0 && waits) {
-        if (!::ReadFile(h, data, 1, got, nullptr)) return false;
-        if (*got == 0 || size == 1) return true;
-        queued = Queued(h);
-        if (queued <= 0) return true;
-    }
-    if (queued == 0) return ::ReadFile(h, data, size, got, nullptr) != 0;
-    const ::DWORD want = std::min<::DWORD>(size - *got, ::DWORD(queued));
-    ::DWORD more = 0;
-    if (!::ReadFile(h, data + *got, want, &more, nullptr)) return *got > 0;
-    *got += more;
-    return true;
-}
-
 }  // namespace
 
 struct SerialDevice::Impl {
     struct Session {
         win32::ScopedHandle handle;
         std::atomic<bool> closed{false};
-        // The read time-outs last given wait for bytes (every form but the pure poll).
-        std::atomic<bool> readWaits{false};
     };
 
     std::mutex lock;
@@ -220,10 +185,7 @@ bool SerialDevice::SetCommTimeouts(const CommTimeouts& timeouts) {
     auto s = m_pImpl->Current();
     COMMTIMEOUTS w = ToWin32(timeouts);
     if (!s) return false;
-    if (!::SetCommTimeouts(s->handle.Get(), &w)) return m_pImpl->Fail();
-    s->readWaits = !(w.ReadIntervalTimeout == MAXDWORD && w.ReadTotalTimeoutMultiplier == 0 &&
-                     w.ReadTotalTimeoutConstant == 0);
-    return true;
+    return ::SetCommTimeouts(s->handle.Get(), &w) || m_pImpl->Fail();
 }
 
 bool SerialDevice::GetCommState(Dcb& dcb) {
@@ -250,8 +212,7 @@ bool SerialDevice::Read(void* data, DWORD size, DWORD* read) {
     auto s = impl->Current();
     if (!s || s->closed) return false;
     ::DWORD got = 0;
-    if (!ReadSoon(s->handle.Get(), static_cast<uint8_t*>(data), size, s->readWaits, &got))
-        return impl->Fail();
+    if (!::ReadFile(s->handle.Get(), data, size, &got, nullptr)) return impl->Fail();
     if (s->closed) {
         impl->lastError = ERROR_INVALID_HANDLE;
         return false;

@@ -232,6 +232,39 @@ TEST_F(SerialPortTest, ReadReturnsNothingAfterAboutTheTimeOut) {
     EXPECT_LT(Since(start), 1s);
 }
 
+// The bootloader link's reads: an answer as soon as its first bytes are there, nothing after
+// the wait given, what has come at once, and afterwards the reader's time-out again.
+TEST_F(SerialPortTest, ReadWithinEndsWithTheFirstBytesAndRestoresTheReadersTimeOut) {
+    ASSERT_TRUE(m_port.Open(kPort, kBaud));
+    uint8_t buf[256];
+    auto start = SteadyClock::now();
+    std::thread peer([&] {
+        std::this_thread::sleep_until(start + 100ms);
+        m_pty.Write("answer");
+    });
+    int n = m_port.ReadWithin(buf, 245, 3000);
+    const auto took = Since(start);
+    peer.join();
+    EXPECT_GE(took, 50ms);
+    EXPECT_LT(took, 1500ms);
+    ASSERT_GE(n, 1);
+    std::this_thread::sleep_for(20ms);
+    n += m_port.ReadWithin(buf + n, 245 - n, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buf), size_t(n)), "answer");
+
+    start = SteadyClock::now();
+    EXPECT_EQ(m_port.ReadWithin(buf, 245, 300), 0);
+    EXPECT_GE(Since(start), 200ms);
+    EXPECT_LT(Since(start), 2500ms);
+    start = SteadyClock::now();
+    EXPECT_EQ(m_port.ReadWithin(buf, 245, 0), 0);
+    EXPECT_LT(Since(start), 1000ms);
+    start = SteadyClock::now();
+    EXPECT_EQ(m_port.Read(buf, 64), 0);
+    EXPECT_GE(Since(start), 50ms);
+    EXPECT_LT(Since(start), 2500ms);
+}
+
 TEST_F(SerialPortTest, WriteOnAClosedPortReturnsZero) {
     const uint8_t ack[] = {0xCA, 0x05, 0x06, 0xCF};
     EXPECT_EQ(m_port.Write(ack, 4), 0);

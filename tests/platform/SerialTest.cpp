@@ -15,6 +15,7 @@
 #include "platform/Trace.h"
 #include "platform/host/SerialTermios.h"
 #include "platform/host/SerialTimeouts.h"
+#include "platform/host/SerialWait.h"
 #include "support/PtyPair.h"
 #include "support/TempDeviceRoot.h"
 
@@ -401,6 +402,38 @@ TEST_F(SerialDeviceTest, ReadWaitsAsItsTimeOutsSay) {
         EXPECT_EQ(got, c.expected) << c.what;
         EXPECT_GE(took, c.notBefore) << c.what;
         EXPECT_LT(took, c.before) << c.what;
+    }
+}
+
+// A read sleeps through its time-outs: a few waits, never a spin in the last milliseconds of a
+// time-out (a wait rounded down to whole milliseconds, asked again and again with nothing
+// left). Counted through the backend's waits, not timed.
+TEST_F(SerialDeviceTest, AReadWaitsOutItsTimeOutsWithoutSpinning) {
+    constexpr DWORD kMax = 0xFFFFFFFF;
+    struct Case {
+        const char* what;
+        plat::CommTimeouts timeouts;  // interval, multiplier, constant
+        DWORD size;
+        std::string queued;  // on the line before the read
+    };
+    const Case cases[] = {
+        {"total only, a short count", {0, 0, 100}, 3, ""},
+        {"total only, paced by the line", {0, 0, 100}, 16384, ""},
+        {"total from the multiplier", {0, 20, 30}, 4, ""},
+        {"interval and total, nothing comes", {20, 0, 100}, 10, ""},
+        {"interval after the first bytes", {20, 0, 1000}, 10, "abc"},
+        {"first bytes within a total", {kMax, kMax, 100}, 245, ""},
+    };
+    OpenWithReadTimeout(100);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(m_dev.SetCommTimeouts(c.timeouts)) << c.what;
+        ASSERT_TRUE(m_dev.Purge(plat::PURGE_RXCLEAR)) << c.what;
+        if (!c.queued.empty()) {
+            ASSERT_TRUE(m_pty.Write(c.queued)) << c.what;
+        }
+        const uint64_t before = plat::detail::SerialWaitCount();
+        EXPECT_EQ(ReadSome(c.size), c.queued) << c.what;
+        EXPECT_LE(plat::detail::SerialWaitCount() - before, 8u) << c.what;
     }
 }
 

@@ -1,6 +1,5 @@
-// The Win32 backend's own rules, run under Wine: the serial read time-outs, GDI text with the
-// target's Korean face, PNG through WIC, the registry's recursive delete and the sandbox of
-// each device root.
+// The Win32 backend's own rules, run under Wine: GDI text with the target's Korean face, PNG
+// through WIC, the registry's recursive delete and the sandbox of each device root.
 #include <gtest/gtest.h>
 
 #include "platform/Font.h"
@@ -8,40 +7,8 @@
 #include "platform/Registry.h"
 #include "platform/Surface.h"
 #include "support/TempDeviceRoot.h"
-#include "win32/SerialTimeouts.h"
 
 namespace {
-
-using plat::CommTimeouts;
-using plat::detail::kMaxDword;
-using plat::detail::kReadIntervalMs;
-using plat::detail::ReadReturnsSoon;
-
-TEST(Win32SerialTimeouts, BlockingReadsGetAnIntervalAndKeepTheirTotal) {
-    struct Case {
-        const char* name;
-        CommTimeouts asked;
-        CommTimeouts given;
-    };
-    const Case cases[] = {
-        {"the target's form", {0, 0, 100, 0, 0}, {kReadIntervalMs, 0, 100, 0, 0}},
-        {"return at once", {kMaxDword, kMaxDword, 100, 0, 0}, {kReadIntervalMs, 0, 100, 0, 0}},
-        {"a long interval", {50, 2, 100, 5, 7}, {kReadIntervalMs, 2, 100, 5, 7}},
-        {"an interval as short as ours",
-         {kReadIntervalMs, 0, 300, 0, 0},
-         {kReadIntervalMs, 0, 300, 0, 0}},
-        {"pure poll", {kMaxDword, 0, 0, 0, 0}, {kMaxDword, 0, 0, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const CommTimeouts t = ReadReturnsSoon(c.asked);
-        EXPECT_EQ(t.ReadIntervalTimeout, c.given.ReadIntervalTimeout);
-        EXPECT_EQ(t.ReadTotalTimeoutMultiplier, c.given.ReadTotalTimeoutMultiplier);
-        EXPECT_EQ(t.ReadTotalTimeoutConstant, c.given.ReadTotalTimeoutConstant);
-        EXPECT_EQ(t.WriteTotalTimeoutMultiplier, c.given.WriteTotalTimeoutMultiplier);
-        EXPECT_EQ(t.WriteTotalTimeoutConstant, c.given.WriteTotalTimeoutConstant);
-    }
-}
 
 int InkedPixels(const plat::Surface& s, uint32_t background) {
     int n = 0;

@@ -102,4 +102,27 @@ TEST(Blend, MixedRowsMatchThePlainLoop) {
     }
 }
 
+// One pixel that is nearly clear or nearly opaque among clear or opaque ones, at every place
+// of rows long enough for whole blocks and a tail: the row must not be skipped or copied as
+// if that pixel were like its neighbours.
+TEST(Blend, ALonePixelOfAnotherAlphaIsBlended) {
+    std::mt19937 random(99);
+    for (const uint32_t background : {0u, 255u})
+        for (const uint32_t odd : {1u, 128u, 254u})
+            for (const int length : {8, 16, 37})
+                for (int at = 0; at < length; ++at) {
+                    std::vector<uint32_t> src(static_cast<size_t>(length)), fast(src.size());
+                    for (int k = 0; k < length; ++k) {
+                        const uint32_t alpha = k == at ? odd : background;
+                        src[size_t(k)] = (random() & 0x00FFFFFFu) | alpha << 24;
+                        fast[size_t(k)] = random();
+                    }
+                    std::vector<uint32_t> plain = fast;
+                    BlendRow(fast.data(), src.data(), length);
+                    BlendRowReference(plain.data(), src.data(), length);
+                    ASSERT_EQ(fast, plain) << "background alpha " << background << ", alpha " << odd
+                                           << " at " << at << " of " << length;
+                }
+}
+
 }  // namespace
