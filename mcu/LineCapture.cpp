@@ -1,7 +1,6 @@
 #include "mcu/LineCapture.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -33,7 +32,7 @@ bool CLineCapture::Open(const std::string& path, uint64_t limitBytes, std::strin
     m_bFailed = false;
     m_nStartTick = plat::GetTickCount();
     if (!BeginFile(0)) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        error = "cannot write " + path;  // the target's C library keeps no errno
         return false;
     }
     {
