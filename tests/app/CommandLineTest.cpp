@@ -94,7 +94,8 @@ TEST_F(CommandLineTest, ScreenSizeFollowsResType) {
 }
 
 // Requests given only the desktop of the environment: the screenshot and the mirror picture
-// of the running copy, written while it runs, and no device folder made for them.
+// of the running copy, written while it runs to the files the user named (by the requesting
+// command: the running copy writes only into the runtime folder), and no device folder made.
 TEST_F(CommandLineTest, RequestsFindTheRunningCopyAndMakeNoDeviceFolder) {
     InstallSkinsAndSettings("CAR_TYPE=24\nPORT=3\nRESET=1\n");
     ChildProcess running;
@@ -120,6 +121,9 @@ TEST_F(CommandLineTest, RequestsFindTheRunningCopyAndMakeNoDeviceFolder) {
         EXPECT_EQ(image.width, r.nWidth);
     }
     EXPECT_FALSE(fs::exists(m_root + "/unused"));
+    // The running copy wrote its answers into the runtime folder; the requests took them away.
+    for (const auto& entry : fs::directory_iterator(m_root + "/run"))
+        EXPECT_NE(entry.path().extension(), ".png") << entry.path();
     EXPECT_EQ(running.Stop(15, 20s), 0) << Log("running.log");
 }
 
