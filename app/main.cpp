@@ -57,7 +57,10 @@ constexpr const char* kUsage =
     "  -h, --help          show this help\n"
     "\n"
     "A start without DIR/Trip/Q9info.txt, or with RESET=0 in it, installs the MCU firmware\n"
-    "first; RESET=1 starts without one.\n"
+    "first; RESET=1 starts without one. A Q9info.txt that gives no setting (or a folder of\n"
+    "that name) installs nothing: it is kept aside as Q9info.txt.bad, or left as it is with\n"
+    "the settings kept in memory when no copy can be made. UTF-16 with a byte-order mark\n"
+    "reads as well as UTF-8.\n"
     "\n"
     "The running copy never writes where another program's request says: it writes the\n"
     "picture into the desktop's runtime folder as screenshot-PID.png or mirror-PID.png, named\n"
@@ -131,9 +134,10 @@ bool RequestMirrorPng(plat::Hwnd running, const std::string& path) {
 void ApplySettingsFile(plat::ScreenOptions& screen, bool bSizeGiven) {
     headunit::Config config;
     trip::StartupSettings settings;
-    settings.bFileFound = headunit::LoadConfig(config, headunit::ConfigFilePath());
+    settings.state = headunit::InspectConfig(config, headunit::ConfigFilePath());
     settings.nResType = config.m_nResType;
     settings.nReset = config.m_nReset;
+    settings.bApplyCarType = config.m_bApplyCarTypeRequest;
     settings.strPath = plat::ToHostPath(headunit::ConfigFilePath()).value_or("Q9info.txt");
     std::optional<trip::ScreenSize> given;
     if (bSizeGiven) given = trip::ScreenSize{screen.width, screen.height};
