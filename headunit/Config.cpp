@@ -125,6 +125,18 @@ std::optional<size_t> ReadConfigFile(Config& config, plat::WStringView path) {
     return ReadConfigLines(config, reader);
 }
 
+// The file's content for the current values.
+std::string ConfigText(const Config& config) {
+    std::string text;
+    for (const KeyRow& row : kKeyTable) {
+        text += row.key;
+        text += '=';
+        text += std::to_string((config.*row.member).load());
+        text += '\n';
+    }
+    return text;
+}
+
 }  // namespace
 
 void Config::SetDefaults() {
@@ -187,28 +199,13 @@ ConfigFileState LoadConfigAtStartUp(Config& config, plat::WStringView path) {
     return state;
 }
 
-namespace {
-
-// The file's content for the current values.
-std::string ConfigText(const Config& config) {
-    std::string text;
-    for (const KeyRow& row : kKeyTable) {
-        text += row.key;
-        text += '=';
-        text += std::to_string((config.*row.member).load());
-        text += '\n';
-    }
-    return text;
-}
-
-}  // namespace
-
 bool SaveConfig(Config& config, plat::WStringView path) {
     std::string failure;
     if (config.m_bMemoryOnly.load())
         failure = "they are kept in memory only (Q9info.txt is left as it was found)";
     else if (!plat::WriteFileAtomic(path, ConfigText(config)))
-        failure = plat::LastWriteFailure();
+        failure =
+            plat::LastWriteFailure().empty() ? "it cannot be written" : plat::LastWriteFailure();
     if (failure.empty()) {
         if (!config.m_strSaveFailure.empty()) plat::Trace("settings saved again");
         config.m_strSaveFailure.clear();
