@@ -92,6 +92,17 @@ TEST_F(ScreenShotFiles, AnAnswerIsWrittenInTheRuntimeFolderAndTakenByItsAsker) {
     EXPECT_EQ(Read(Path("elsewhere/out.png")), "picture");
     EXPECT_FALSE(fs::exists(answer));
 
+    // Answers an ended asker left are removed by the next answer; other files stay.
+    for (const char* name : {"mirror-4294967280.png", "screenshot-4294967281.png", "mirror-x.png",
+                             "mirror-99999999999.png", "other.png"})
+        std::ofstream(Path(name)) << "left";
+    ASSERT_TRUE(WriteAnswer(AnswerKind::kScreenshot, self, "picture"));
+    EXPECT_FALSE(fs::exists(Path("mirror-4294967280.png")));
+    EXPECT_FALSE(fs::exists(Path("screenshot-4294967281.png")));
+    for (const char* name : {"mirror-x.png", "mirror-99999999999.png", "other.png"})
+        EXPECT_TRUE(fs::exists(Path(name))) << name;
+    EXPECT_TRUE(fs::exists(AnswerPath(AnswerKind::kScreenshot, self)));
+
     // A process id no process has (beyond any pid_t, and not a Windows id in use).
     EXPECT_FALSE(WriteAnswer(AnswerKind::kMirror, 0xFFFFFFF0u, "picture"));
     EXPECT_FALSE(fs::exists(AnswerPath(AnswerKind::kMirror, 0xFFFFFFF0u)));

@@ -25,6 +25,8 @@ std::string AnswerPath(AnswerKind kind, uint32_t asker);
 
 // The running copy's side: writes `bytes` as the answer (whole: beside it, then renamed onto
 // it). False, and nothing written, for an id of no running process or without a runtime folder.
+// Answers left for askers that have ended are removed first, so the folder holds at most one
+// answer of each kind per running process.
 bool WriteAnswer(AnswerKind kind, uint32_t asker, std::string_view bytes);
 
 // The asker's side, after the running copy said it answered: copies this process's answer to
