@@ -23,10 +23,22 @@ std::vector<std::string> StartupNotes(const StartupSettings& settings,
                         " does not match RES_TYPE=" + std::to_string(settings.nResType) + " of " +
                         settings.strPath + ", whose skin is laid out for " + SizeText(wanted) +
                         "; leave the option out to follow RES_TYPE");
-    if (!settings.bFileFound)
+    using headunit::ConfigFileState;
+    if (settings.state == ConfigFileState::kMissing)
         notes.push_back("no settings file " + settings.strPath +
                         ": this start installs the MCU firmware, as after an installation of "
                         "the program; write the file with RESET=1 to start without one");
+    else if (settings.state == ConfigFileState::kDamaged)
+        notes.push_back(settings.strPath +
+                        " gives no setting: this start uses the defaults and installs no MCU "
+                        "firmware; the file is kept aside as " +
+                        settings.strPath +
+                        ".bad, or left as it is with the settings kept in memory only when no "
+                        "copy can be made");
+    else if (settings.bApplyCarType)
+        notes.push_back("RESET=2 in " + settings.strPath +
+                        ": this start applies the car type once the port works and installs no "
+                        "MCU firmware");
     else if (settings.nReset == 0)
         notes.push_back("RESET=0 in " + settings.strPath +
                         ": this start installs the MCU firmware; RESET=1 starts without one");

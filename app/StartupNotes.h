@@ -1,12 +1,15 @@
 // What the host entry point tells a person at start-up about the settings file, before the
 // trip window exists: the screen size that RES_TYPE lays the skin out for, a --screen-size that
-// contradicts it, and a start that will install the MCU firmware (no Q9info.txt, or RESET 0).
-// Pure functions; any thread.
+// contradicts it, and whether the start installs the MCU firmware (no Q9info.txt, or RESET 0),
+// applies the car type (RESET=2) or, the file being damaged, does neither: the same the window
+// decides from the same read (headunit::InspectConfig). Pure functions; any thread.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "headunit/Config.h"
 
 namespace trip {
 
@@ -21,10 +24,11 @@ ScreenSize ScreenSizeForResType(int nResType);
 
 // What the start-up read of Q9info.txt found.
 struct StartupSettings {
-    bool bFileFound = false;
+    headunit::ConfigFileState state = headunit::ConfigFileState::kMissing;
     int nResType = 0;
     int nReset = 0;
-    std::string strPath;  // the settings file's host path, for the notes
+    bool bApplyCarType = false;  // the file held RESET=2
+    std::string strPath;         // the settings file's host path, for the notes
 };
 
 // The notes to show once, each a line without the program's name; `given` is the

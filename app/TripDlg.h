@@ -148,8 +148,9 @@ public:
     CTripTouchHost m_touchHost{*this};
     ui::CTouchInput m_touch{m_touchHost, m_skin};
     bool m_bSkinLoaded = false;
-    bool m_bStartupEnded = false;  // window initialisation got that far
-    bool m_bPainted = false;       // the first paint is traced (start-up time)
+    bool m_bStartupEnded = false;         // window initialisation got that far
+    bool m_bPainted = false;              // the first paint is traced (start-up time)
+    bool m_bMirrorRefusalTraced = false;  // a refused mirror request is traced once
 
     std::unique_ptr<statusdlg::CSetCarType> m_pSetCarTypeDlg;
     std::unique_ptr<firmware::CFirmwareCatalog> m_pFirmwareCatalog;
@@ -195,7 +196,9 @@ private:
     // Traces why the port did not open (once per reason); returns `bOpened`.
     bool NotePortResult(bool bOpened);
     void StartCapture();
+    bool MirrorPng(std::string& png);
     bool WriteMirrorPng(const std::string& hostPath);
+    void RefuseMirrorRequest(const char* why);
 
     // IPortCheckHost
     bool IsPortOpen() override;

@@ -50,10 +50,12 @@ enum TripResource : int {
 
 // WM_COPYDATA tags the trip window answers (dwData). A development aid of the host: another
 // copy of the program on the same desktop asks for the mirror picture, the bytes being the
-// host path to write it to; the answer is 1 when it was written.
+// asker's process id (four bytes, least significant first); the answer is 1 when the picture
+// was written to the runtime folder's answer file for that id (platform/Answers.h).
 enum TripCopyData : uintptr_t {
     kCopyDataMirrorPng = 0x4D505247,  // "MPRG"
 };
+constexpr uint32_t kMirrorRequestBytes = 4;
 
 // The hidden controls of dialog template 102.
 enum TripControl : int {

@@ -1,21 +1,19 @@
 // Painting of the trip window: the paint handler hands what is invalid to the skin painter and
 // acts on what it returns; the fonts and the painter are made at start-up.
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/TripDlg.h"
 #include "app/TripIds.h"
 #include "app/TripOptions.h"
+#include "platform/Answers.h"
 #include "platform/Imaging.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
 
 using namespace plat;
 using namespace trip;
-
-namespace {
-constexpr uint32_t kMaxRequestPath = 4096;
-}  // namespace
 
 void CTripDlg::CreateFonts() {
     ui::CreateTripFonts(m_skin.m_layout.nClockFontHeight, m_fonts);
@@ -74,8 +72,8 @@ LRESULT CTripDlg::OnEraseBkgnd(WPARAM, LPARAM) {
     return 0;
 }
 
-// A development aid: the mirror canvas as a PNG file on the host.
-bool CTripDlg::WriteMirrorPng(const std::string& hostPath) {
+// A development aid: the mirror canvas as PNG bytes.
+bool CTripDlg::MirrorPng(std::string& png) {
     std::vector<uint32_t> pixels;
     int width = 0, height = 0;
     {
@@ -88,10 +86,15 @@ bool CTripDlg::WriteMirrorPng(const std::string& hostPath) {
     }
     // Surfaces leave the fourth byte alone; a picture file wants it opaque.
     for (uint32_t& p : pixels) p |= 0xFF000000u;
+    return EncodePng(pixels.data(), width, height, png);
+}
+
+// The mirror as a PNG file on the host, where the user's own --mirror-png asks for it.
+bool CTripDlg::WriteMirrorPng(const std::string& hostPath) {
     std::string png;
     std::ofstream out(hostPath, std::ios::binary);
-    const bool written = EncodePng(pixels.data(), width, height, png) &&
-                         out.write(png.data(), std::streamsize(png.size())) && out.flush();
+    const bool written =
+        MirrorPng(png) && out.write(png.data(), std::streamsize(png.size())) && out.flush();
     if (written)
         TraceF("mirror written to %s", hostPath.c_str());
     else
@@ -100,12 +103,32 @@ bool CTripDlg::WriteMirrorPng(const std::string& hostPath) {
 }
 
 // Another copy of the program on this desktop asks for the mirror picture (trip --mirror-png
-// while this one runs); the bytes are the host path, absolute.
+// while this one runs). The record carries the asker's process id and nothing else: the
+// picture goes to the runtime folder's answer file for that id, which the asker takes. A
+// record that carries anything else (a path, as an older asker sent) is refused, and the first
+// refusal traced.
 LRESULT CTripDlg::OnCopyData(WPARAM, LPARAM lParam) {
     const auto* data = reinterpret_cast<const CopyDataStruct*>(lParam);
-    if (!data || data->dwData != kCopyDataMirrorPng || !data->lpData) return 0;
-    if (data->cbData == 0 || data->cbData > kMaxRequestPath) return 0;
-    const std::string path(static_cast<const char*>(data->lpData), data->cbData);
-    if (path.find('\0') != std::string::npos || path.front() != '/') return 0;
-    return WriteMirrorPng(path) ? 1 : 0;
+    if (!data || data->dwData != kCopyDataMirrorPng) return 0;
+    if (data->cbData != kMirrorRequestBytes || !data->lpData) {
+        RefuseMirrorRequest("it carries something other than the asker's process id");
+        return 0;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data->lpData);
+    const uint32_t asker = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                           uint32_t(bytes[3]) << 24;
+    std::string png;
+    if (!MirrorPng(png)) return 0;
+    if (!WriteAnswer(AnswerKind::kMirror, asker, png)) {
+        RefuseMirrorRequest("no answer could be written for the process it names");
+        return 0;
+    }
+    TraceF("mirror written for process %lu", static_cast<unsigned long>(asker));
+    return 1;
+}
+
+void CTripDlg::RefuseMirrorRequest(const char* why) {
+    if (m_bMirrorRefusalTraced) return;
+    m_bMirrorRefusalTraced = true;
+    TraceF("mirror request refused: %s", why);
 }

@@ -21,8 +21,9 @@ void CTripDlg::RunSettingsStep() {
            hu.m_nHuSeries);
 }
 
+// A failure is traced, with its reason, by the save itself.
 void CTripDlg::SaveConfig() {
-    if (!headunit::SaveConfig(m_cfg, headunit::ConfigFilePath())) Trace("settings not saved");
+    headunit::SaveConfig(m_cfg, headunit::ConfigFilePath());
 }
 
 void CTripDlg::ApplySelectedCarType() {

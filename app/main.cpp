@@ -1,6 +1,7 @@
 // Host entry point: reads the options, starts the host backend and runs the application.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "cmdline/CommandLine.h"
 #include "firmware/ImageReport.h"
 #include "headunit/Config.h"
+#include "platform/Answers.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
@@ -47,16 +49,18 @@ constexpr const char* kUsage =
     "                      becomes FILE.1 (replacing it) and a new FILE begins\n"
     "  --headless          no window on the display, even when one exists\n"
     "  --mirror-png FILE   write the mirrored MCU display to FILE (PNG) when the program ends;\n"
-    "                      when a copy already runs on this desktop, ask it to write its\n"
-    "                      mirror to FILE now, then end (exit status 0, or 4 when it did not)\n"
+    "                      when a copy already runs on this desktop, ask it for its mirror\n"
+    "                      now, write it to FILE, then end (exit status 0, or 4 when no\n"
+    "                      picture came or FILE cannot be written)\n"
     "  --screen-size WxH   the head unit's screen: 800x480 or 1024x600 (default: the size that\n"
     "                      RES_TYPE of Q9info.txt asks for, 1024x600 for RES_TYPE=1)\n"
     "  --screenshot FILE   write the screen to FILE as PNG once, MS after the start\n"
     "  --screenshot-after MS  (default 0: as soon as the program is idle)\n"
     "  --screenshot-dir DIR   write DIR/screen-NNNNNN.png on every change of the screen,\n"
     "  --screenshot-rate N    at most N a second (default 4, 1 to 100)\n"
-    "  --screenshot-request FILE  ask the copy running on this desktop to write its screen\n"
-    "                      to FILE as PNG, then end (exit status 0, or 4 when it did not)\n"
+    "  --screenshot-request FILE  ask the copy running on this desktop for a picture of its\n"
+    "                      screen, write it to FILE as PNG, then end (exit status 0, or 4 when\n"
+    "                      no picture came or FILE cannot be written)\n"
     "  --check-image FILE  read the Intel HEX firmware image FILE as the installer reads it,\n"
     "                      print its records, data ranges, read-CRC request and first fault,\n"
     "                      then end (exit status 0 when the installer would accept it, 6 when\n"
@@ -64,7 +68,15 @@ constexpr const char* kUsage =
     "  -h, --help          show this help\n"
     "\n"
     "A start without DIR/Trip/Q9info.txt, or with RESET=0 in it, installs the MCU firmware\n"
-    "first; RESET=1 starts without one.\n"
+    "first; RESET=1 starts without one. A Q9info.txt that gives no setting (or a folder of\n"
+    "that name) installs nothing: it is kept aside as Q9info.txt.bad, or left as it is with\n"
+    "the settings kept in memory when no copy can be made. UTF-16 with a byte-order mark\n"
+    "reads as well as UTF-8.\n"
+    "\n"
+    "The running copy never writes where another program's request says: it writes the\n"
+    "picture into the desktop's runtime folder as screenshot-PID.png or mirror-PID.png, named\n"
+    "after the asking process, and the asking command (--screenshot-request, --mirror-png)\n"
+    "copies it to FILE and removes it.\n"
     "\n"
     "exit status: 0 after a normal end, 1 when another copy was running, 2 on bad options,\n"
     "3 when the host backend (or its screen) could not start, 4 when the running copy did\n"
@@ -134,22 +146,26 @@ bool DeviceRootExists(const std::string& folder) {
     return false;
 }
 
-// Asks the trip window of the copy running on this desktop to write its mirror to `path`.
+// Asks the trip window of the copy running on this desktop for its mirror. The running copy
+// writes it into the runtime folder only, under a name made from this process's id; this
+// program, its user's own, then puts it at `path`.
 bool RequestMirrorPng(plat::Hwnd running, const std::string& path) {
-    std::error_code error;
-    const std::string absolute = std::filesystem::absolute(path, error).string();
-    if (error) return false;
-    return plat::SendCopyData(running, plat::Hwnd{}, trip::kCopyDataMirrorPng, absolute.data(),
-                              uint32_t(absolute.size())) == 1;
+    const uint32_t asker = plat::AskerId();
+    const uint8_t id[trip::kMirrorRequestBytes] = {uint8_t(asker), uint8_t(asker >> 8),
+                                                   uint8_t(asker >> 16), uint8_t(asker >> 24)};
+    if (plat::SendCopyData(running, plat::Hwnd{}, trip::kCopyDataMirrorPng, id, sizeof id) != 1)
+        return false;
+    return plat::TakeAnswer(plat::AnswerKind::kMirror, path);
 }
 
 // Reads Q9info.txt for what the screen and the notes need, and says what a person should know.
 void ApplySettingsFile(plat::ScreenOptions& screen, bool bSizeGiven) {
     headunit::Config config;
     trip::StartupSettings settings;
-    settings.bFileFound = headunit::LoadConfig(config, headunit::ConfigFilePath());
+    settings.state = headunit::InspectConfig(config, headunit::ConfigFilePath());
     settings.nResType = config.m_nResType;
     settings.nReset = config.m_nReset;
+    settings.bApplyCarType = config.m_bApplyCarTypeRequest;
     settings.strPath = plat::ToHostPath(headunit::ConfigFilePath()).value_or("Q9info.txt");
     std::optional<trip::ScreenSize> given;
     if (bSizeGiven) given = trip::ScreenSize{screen.width, screen.height};

@@ -125,6 +125,18 @@ std::optional<size_t> ReadConfigFile(Config& config, plat::WStringView path) {
     return ReadConfigLines(config, reader);
 }
 
+// The file's content for the current values.
+std::string ConfigText(const Config& config) {
+    std::string text;
+    for (const KeyRow& row : kKeyTable) {
+        text += row.key;
+        text += '=';
+        text += std::to_string((config.*row.member).load());
+        text += '\n';
+    }
+    return text;
+}
+
 }  // namespace
 
 void Config::SetDefaults() {
@@ -132,6 +144,7 @@ void Config::SetDefaults() {
     m_nSelectedCarType.store(m_nCarType.load());
     m_bApplyCarTypeRequest.store(false);
     m_bShowPortStatus.store(true);
+    m_bMemoryOnly.store(false);
 }
 
 plat::WString ConfigFilePath() {
@@ -152,29 +165,55 @@ plat::WString DamagedConfigPath(plat::WStringView path) {
     return plat::WString(path) + u".bad";
 }
 
-ConfigFileState LoadConfigAtStartUp(Config& config, plat::WStringView path) {
-    plat::RemoveStaleTempFiles(path);
+ConfigFileState InspectConfig(Config& config, plat::WStringView path) {
     const std::optional<size_t> stored = ReadConfigFile(config, path);
-    if (!stored) return ConfigFileState::kMissing;
-    if (*stored > 0) return ConfigFileState::kLoaded;
-    // Whatever the file holds is not ours to lose, and it says nothing about the firmware:
-    // the MCU is taken as installed, so only a file that is missing starts an installation.
-    const bool kept = plat::CopyFile(path, DamagedConfigPath(path), false);
+    if (!stored && !plat::FileExists(path)) return ConfigFileState::kMissing;
+    if (stored && *stored > 0) return ConfigFileState::kLoaded;
+    // Whatever is there is not ours to lose, and it says nothing about the firmware: the MCU is
+    // taken as installed, so only a file that is missing starts an installation.
     config.m_nReset.store(1);
-    plat::TraceF("Q9info.txt holds no setting: %s; defaults used, no firmware installation",
-                 kept ? "kept as Q9info.txt.bad" : "it could not be kept aside");
     return ConfigFileState::kDamaged;
 }
 
-bool SaveConfig(const Config& config, plat::WStringView path) {
-    std::string text;
-    for (const KeyRow& row : kKeyTable) {
-        text += row.key;
-        text += '=';
-        text += std::to_string((config.*row.member).load());
-        text += '\n';
+ConfigFileState LoadConfigAtStartUp(Config& config, plat::WStringView path) {
+    plat::RemoveStaleTempFiles(path);
+    const ConfigFileState state = InspectConfig(config, path);
+    if (state != ConfigFileState::kDamaged) return state;
+    const auto status = plat::GetFileStatus(path);
+    const char* what = !status               ? "cannot be read"
+                       : status->isDirectory ? "is a folder"
+                                             : "holds no setting";
+    if (plat::CopyFile(path, DamagedConfigPath(path), false)) {
+        plat::TraceF(
+            "Q9info.txt %s: kept as Q9info.txt.bad; defaults used, no firmware "
+            "installation",
+            what);
+    } else {
+        config.m_bMemoryOnly.store(true);
+        plat::TraceF(
+            "Q9info.txt %s and cannot be kept aside as Q9info.txt.bad: it is left as it "
+            "is and the settings are kept in memory only; defaults used, no firmware "
+            "installation",
+            what);
     }
-    return plat::WriteFileAtomic(path, text);
+    return state;
+}
+
+bool SaveConfig(Config& config, plat::WStringView path) {
+    std::string failure;
+    if (config.m_bMemoryOnly.load())
+        failure = "they are kept in memory only (Q9info.txt is left as it was found)";
+    else if (!plat::WriteFileAtomic(path, ConfigText(config)))
+        failure =
+            plat::LastWriteFailure().empty() ? "it cannot be written" : plat::LastWriteFailure();
+    if (failure.empty()) {
+        if (!config.m_strSaveFailure.empty()) plat::Trace("settings saved again");
+        config.m_strSaveFailure.clear();
+        return true;
+    }
+    if (failure != config.m_strSaveFailure) plat::TraceF("settings not saved: %s", failure.c_str());
+    config.m_strSaveFailure = failure;
+    return false;
 }
 
 }  // namespace headunit

@@ -48,6 +48,13 @@ struct Config {
     std::atomic<int32_t> m_nSelectedCarType;   // CAR_TYPE as read at start-up
     std::atomic<bool> m_bApplyCarTypeRequest;  // the file held RESET=2
     std::atomic<bool> m_bShowPortStatus;       // the status text may show while connecting
+    // A damaged file that could not be kept aside: it is left as it is, and saves keep the
+    // settings in memory only.
+    std::atomic<bool> m_bMemoryOnly;
+
+    // Why the last save failed, traced once; empty after a save that went through. Window
+    // thread only, as saving is.
+    std::string m_strSaveFailure;
 };
 
 // The file's path: the executable's folder followed by "\Q9info.txt".
@@ -61,20 +68,29 @@ bool LoadConfig(Config& config, plat::WStringView path);
 size_t LoadConfigBytes(Config& config, std::string bytes);
 
 // What start-up found: no file (a first installation), a file that gave settings, or a file
-// that exists but gave none (damaged).
+// that gave none (damaged): one whose lines give no setting, or something at `path` that
+// cannot be read as a file (a folder of that name, a file that cannot be opened).
 enum class ConfigFileState { kMissing, kLoaded, kDamaged };
 
+// Loads as LoadConfig and tells what the file is, changing nothing on disk. A damaged file
+// gives RESET 1, so that no firmware installation starts from a file whose content is unknown;
+// the other values keep what they had. A file with some settings but not RESET leaves RESET as
+// it was (0 after SetDefaults: an installation runs, as an installer may mean it to).
+ConfigFileState InspectConfig(Config& config, plat::WStringView path);
+
 // The start-up read: first removes the temporary files an interrupted save left beside
-// `path`, then loads as LoadConfig. A damaged file is copied, as it is, to DamagedConfigPath
-// before anything can rewrite it, and RESET is taken as 1, so that no firmware installation
-// starts from a file whose content is unknown; the other values keep their defaults.
+// `path`, then reads as InspectConfig. A damaged file is copied, as it is, to
+// DamagedConfigPath before anything can rewrite it; when no copy can be made the file is left
+// as it is for good: m_bMemoryOnly is set and no save touches it. Traced either way.
 ConfigFileState LoadConfigAtStartUp(Config& config, plat::WStringView path);
 // `path` followed by ".bad".
 plat::WString DamagedConfigPath(plat::WStringView path);
 
 // Rewrites the whole file at `path` from the current values. The new content replaces the old
 // in one step, so a power cut leaves the old file or the new one, never a half-written one.
-// False when it could not be written; the values are kept either way.
-bool SaveConfig(const Config& config, plat::WStringView path);
+// False when it could not be written (or the settings are kept in memory only); the values are
+// kept either way. A failure is traced with its reason once, not again while the same reason
+// stands.
+bool SaveConfig(Config& config, plat::WStringView path);
 
 }  // namespace headunit

@@ -73,6 +73,10 @@ def settings():
     write("ConfigFileFuzz", "crlf_bom", "\ufeff" + whole.replace("\n", "\r\n"))
     write("ConfigFileFuzz", "long_line", "CAR_TYPE=" + "1" * 80 + "\nRESET=2\n")
     write("ConfigFileFuzz", "korean", "CAR_TYPE=13\n차종=3\nPORT=4\n")
+    # As an editor saves "Unicode" text: UTF-16 after its byte-order mark, either order.
+    write("ConfigFileFuzz", "utf16le", "\ufeff".encode("utf-16-le") +
+          whole.replace("\n", "\r\n").encode("utf-16-le"))
+    write("ConfigFileFuzz", "utf16be", "\ufeff".encode("utf-16-be") + whole.encode("utf-16-be"))
 
 
 # --- registry -------------------------------------------------------------------------------

@@ -1,8 +1,11 @@
 // Screenshots as files: a PNG written whole (to a file beside it, then renamed onto it), and the
-// request another program of the desktop names its path in. The same for every backend, which
+// answer to another program's request, in the runtime folder. The same for every backend, which
 // gives the encoder and the file calls.
 #include "core/ScreenShots.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -11,6 +14,7 @@
 #include "core/HostState.h"
 #include "core/OsSeam.h"
 #include "core/Utf8Path.h"
+#include "platform/Answers.h"
 #include "platform/Imaging.h"
 #include "platform/Screen.h"
 #include "platform/Trace.h"
@@ -18,10 +22,9 @@
 
 namespace plat::detail {
 
-namespace {
-
-bool WriteWhole(const std::string& path, const std::string& bytes) {
+bool WriteFileWhole(const std::string& path, std::string_view bytes) {
     const std::string temp = path + ".part";
+    OsRemoveFile(temp);
     {
         std::ofstream out(Utf8Path(temp), std::ios::binary | std::ios::trunc);
         if (!out.write(bytes.data(), std::streamsize(bytes.size()))) {
@@ -42,31 +45,37 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
     return true;
 }
 
-}  // namespace
+namespace {
 
-bool WritePngFile(const Surface& picture, const std::string& path) {
+bool OpaquePng(const Surface& picture, std::string& png) {
     if (!picture.IsValid()) return false;
     std::vector<uint32_t> opaque(picture.Pixels(),
                                  picture.Pixels() + size_t(picture.Width()) * picture.Height());
     for (uint32_t& p : opaque) p |= 0xFF000000u;  // the fourth byte of a surface means nothing
+    return EncodePng(opaque.data(), picture.Width(), picture.Height(), png);
+}
+
+std::atomic<bool> g_bRefusalTraced{false};
+
+}  // namespace
+
+bool WritePngFile(const Surface& picture, const std::string& path) {
     std::string png;
-    if (!EncodePng(opaque.data(), picture.Width(), picture.Height(), png)) return false;
-    return WriteWhole(path, png);
+    return OpaquePng(picture, png) && WriteFileWhole(path, png);
 }
 
-std::string RequestFileFor(uint32_t pid) {
-    return RuntimeDir() + OsSeparator() + "screenshot-request-" + std::to_string(pid) + ".txt";
-}
-
-std::string TakeRequest(uint32_t pid) {
-    const std::string file = RequestFileFor(pid);
-    std::ifstream in(Utf8Path(file), std::ios::binary);
-    if (!in) return {};
-    std::string path;
-    std::getline(in, path);
-    in.close();
-    OsRemoveFile(file);
-    return path;
+bool WriteScreenshotAnswer(const Surface& picture, uint32_t asker) {
+    if (!OsProcessRuns(asker)) {
+        if (!g_bRefusalTraced.exchange(true))
+            TraceF("screenshot request refused: it names process %lu, which does not run",
+                   static_cast<unsigned long>(asker));
+        return false;
+    }
+    std::string png;
+    const bool ok = OpaquePng(picture, png) && WriteAnswer(AnswerKind::kScreenshot, asker, png);
+    TraceF(ok ? "screenshot written for process %lu" : "screenshot for process %lu failed",
+           static_cast<unsigned long>(asker));
+    return ok;
 }
 
 }  // namespace plat::detail
@@ -82,12 +91,13 @@ bool RequestScreenshot(const std::string& path) {
         return false;
     }
     const UINT message = RegisterWindowMessage(kScreenshotMessage);
-    const uint32_t pid = ProcessId();
-    if (!message || !WriteWhole(RequestFileFor(pid), OsAbsolutePath(path) + "\n")) return false;
-    const LRESULT result = SendMessage(screen, message, pid, 0);
-    OsRemoveFile(RequestFileFor(pid));
-    if (result != 1) TraceF("the running copy could not write %s", path.c_str());
-    return result == 1;
+    if (!message) return false;
+    // The running copy writes into the runtime folder only; this program, its user's, puts the
+    // picture where the user asked.
+    const bool answered = SendMessage(screen, message, AskerId(), 0) == 1;
+    const bool taken = answered && TakeAnswer(AnswerKind::kScreenshot, path);
+    if (!taken) TraceF("the running copy could not write %s", path.c_str());
+    return taken;
 }
 
 }  // namespace plat

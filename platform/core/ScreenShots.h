@@ -1,6 +1,6 @@
 // Internal to the platform layer: screenshots of the host screen as PNG files. Writing one file,
-// a folder that takes a numbered file per change at a bounded rate, and the request another
-// program of the desktop sends to the running copy.
+// a folder that takes a numbered file per change at a bounded rate, and the answer to the
+// request another program of the desktop sends to the running copy (platform/Answers.h).
 //
 // Threads: ShotFolder and the request handling run on the window thread; RequestScreenshot on
 // the requesting program's thread. Calls block on the file system.
@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/Surface.h"
 #include "platform/Types.h"
@@ -15,17 +16,22 @@
 namespace plat::detail {
 
 // Title of the screen's hidden window and the registered message a request arrives as
-// (wParam = the requester's process id).
+// (wParam = the asker's process id, see AskerId). The request names no file: the answer goes
+// to the runtime folder's file for that id.
 constexpr char16_t kScreenWindowTitle[] = u"TRIP_HOST_SCREEN";
 constexpr char16_t kScreenshotMessage[] = u"TRIP_HOST_SCREENSHOT";
 
-// Opaque PNG of the surface, written to a file beside `path` and renamed onto it.
+// `bytes` written to a file beside `path` ("<path>.part", a stale one removed first, so a link
+// left there is replaced rather than followed) and renamed onto it.
+bool WriteFileWhole(const std::string& path, std::string_view bytes);
+
+// Opaque PNG of the surface, written whole to `path`.
 bool WritePngFile(const Surface& picture, const std::string& path);
 
-// The runtime-folder file in which the requester with this process id names its PNG path.
-std::string RequestFileFor(uint32_t pid);
-// The path a request names (the request file is removed); empty when there is none.
-std::string TakeRequest(uint32_t pid);
+// The screen window's answer to a request of process `asker`: the picture in the runtime
+// folder's answer file. A request for an id of no running process is refused; the first such
+// refusal is traced.
+bool WriteScreenshotAnswer(const Surface& picture, uint32_t asker);
 
 // The number of a series file name ("screen-000042.png" is 42), 0 for other names.
 int ShotNumber(const char* name);

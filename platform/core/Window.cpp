@@ -106,6 +106,10 @@ LRESULT Window::DefWindowProc(UINT message, WPARAM, LPARAM) {
 }
 
 bool PostMessage(Hwnd hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Only a send carries a copy-data record across; posted, its parameter would reach the
+    // receiver as a number taken for a pointer. Refused as on the target: nothing is queued,
+    // here or in another process.
+    if (detail::IsSendOnly(message)) return false;
     if (hwnd == kHwndBroadcast) {
         WS().PostToAllLocal({hwnd, message, wParam, lParam});
         if (detail::IpcRunning()) detail::IpcBroadcast(message, wParam, lParam);

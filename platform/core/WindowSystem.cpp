@@ -157,6 +157,7 @@ Hwnd WindowSystem::FindLocal(WStringView title) {
 }
 
 bool WindowSystem::Post(Hwnd hwnd, const Msg& msg) {
+    if (IsSendOnly(msg.message)) return false;
     std::lock_guard lock(m_mutex);
     auto it = m_windows.find(LocalId(hwnd));
     if (!IsLocal(hwnd) || it == m_windows.end()) return false;
@@ -167,6 +168,7 @@ bool WindowSystem::Post(Hwnd hwnd, const Msg& msg) {
 }
 
 void WindowSystem::PostToAllLocal(const Msg& msg) {
+    if (IsSendOnly(msg.message)) return;
     std::lock_guard lock(m_mutex);
     for (auto& [id, rec] : m_windows) {
         ThreadQueue& q = QueueOf(rec.thread);

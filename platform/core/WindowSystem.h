@@ -63,6 +63,13 @@ struct ThreadQueue {
     std::condition_variable cv;
 };
 
+// Messages that can only be sent, never posted: the copy-data record exists only while a send
+// is handled. Every way into a queue refuses them, also posts that arrive from another process
+// whose sender did not go through this layer.
+constexpr bool IsSendOnly(UINT message) {
+    return message == WM_COPYDATA;
+}
+
 class WindowSystem {
 public:
     static WindowSystem& Get();
@@ -71,6 +78,7 @@ public:
     void Remove(Hwnd hwnd);
     Window* Find(Hwnd hwnd);
 
+    // Both refuse send-only messages (nothing is queued).
     bool Post(Hwnd hwnd, const Msg& msg);
     void PostToAllLocal(const Msg& msg);
     LRESULT Send(Hwnd hwnd, UINT message, WPARAM w, LPARAM l, const std::vector<uint8_t>* copyBytes,

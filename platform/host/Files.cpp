@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "core/FilesTestHooks.h"
 #include "core/TempFiles.h"
@@ -157,16 +159,36 @@ bool CreateDirectory(WStringView path) {
     return std::filesystem::is_directory(*host, error);
 }
 
+namespace {
+thread_local std::string t_writeFailure;
+
+// Records why a write failed, with the OS's reason when `withErrno`; false.
+bool WriteFailed(const char* what, bool withErrno = true) {
+    t_writeFailure = what;
+    if (withErrno) t_writeFailure += std::string(": ") + std::strerror(errno);
+    return false;
+}
+}  // namespace
+
 bool WriteFileAtomic(WStringView path, std::string_view bytes) {
     const auto host = ToHostPath(path);
-    if (!host) return false;
+    if (!host) return WriteFailed("the path is not one of the device's", false);
     struct stat st;
     const bool exists = ::stat(host->c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) return false;
+    if (exists && !S_ISREG(st.st_mode))
+        return WriteFailed("a folder or device has its name", false);
     TempBeside temp(*host);
-    if (!temp.IsOpen()) return false;
-    if (exists && ::fchmod(temp.Fd(), st.st_mode & 07777) != 0) return false;
-    return WriteAll(temp.Fd(), bytes.data(), bytes.size()) && temp.Commit(true);
+    if (!temp.IsOpen()) return WriteFailed("cannot create a file beside it");
+    if (exists && ::fchmod(temp.Fd(), st.st_mode & 07777) != 0)
+        return WriteFailed("cannot give the new file the old one's permissions");
+    if (!WriteAll(temp.Fd(), bytes.data(), bytes.size())) return WriteFailed("cannot write it");
+    if (!temp.Commit(true)) return WriteFailed("cannot put the new file in its place");
+    t_writeFailure.clear();
+    return true;
+}
+
+std::string LastWriteFailure() {
+    return t_writeFailure;
 }
 
 std::optional<std::string> ReadWholeFile(WStringView path) {

@@ -175,12 +175,18 @@ struct HostScreen::Impl {
 
     // With a live window the shot is what the window shows, read back from its surface (on
     // Win32 from its device context); the picture is handed to it first, so both agree.
-    bool WriteShot(const std::string& path) {
+    // What a screenshot shows: the live window's picture when it shows one (read into
+    // `shown`), else the composed one.
+    const Surface& ShotPicture(Surface& shown) {
         Compose();
-        Surface shown;
         const bool fromWindow =
             live.IsRunning() && live.WaitOpen(0) && live.ReadBack(shown, kReadBackTimeoutMs);
-        const bool ok = WritePngFile(fromWindow ? shown : picture, path);
+        return fromWindow ? shown : picture;
+    }
+
+    bool WriteShot(const std::string& path) {
+        Surface shown;
+        const bool ok = WritePngFile(ShotPicture(shown), path);
         TraceF(ok ? "screenshot written to %s" : "screenshot to %s failed", path.c_str());
         return ok;
     }
@@ -220,8 +226,8 @@ struct HostScreen::Impl {
     }
 
     LRESULT AnswerRequest(uint32_t pid) {
-        const std::string path = TakeRequest(pid);
-        return !path.empty() && WriteShot(path) ? 1 : 0;
+        Surface shown;
+        return WriteScreenshotAnswer(ShotPicture(shown), pid) ? 1 : 0;
     }
 };
 

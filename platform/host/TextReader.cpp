@@ -1,5 +1,5 @@
-// Reading a UTF-8 text file line by line as UTF-16, the way the target's wide text streams
-// read a file opened in text mode.
+// Reading a text file line by line as UTF-16, the way the target's wide text streams read a
+// file opened in text mode: UTF-8, or UTF-16 of either byte order after its byte-order mark.
 #include "platform/Files.h"
 
 namespace plat {
@@ -33,13 +33,46 @@ char32_t DecodeOne(std::string_view bytes, size_t& length) {
     return c;
 }
 
+// Decodes one UTF-16 character at the start of `bytes` (little-endian unless `bigEndian`) and
+// sets `length` to the bytes it takes. A lone half of a pair, or an odd last byte, reads as
+// U+FFFD.
+char32_t DecodeOneUtf16(std::string_view bytes, bool bigEndian, size_t& length) {
+    auto unit = [&](size_t at) {
+        const auto a = uint8_t(bytes[at]), b = uint8_t(bytes[at + 1]);
+        return char32_t(bigEndian ? (a << 8 | b) : (b << 8 | a));
+    };
+    length = bytes.size() < 2 ? 1 : 2;
+    if (bytes.size() < 2) return kReplacement;
+    const char32_t first = unit(0);
+    if (first < 0xD800 || first >= 0xE000) return first;
+    if (first >= 0xDC00 || bytes.size() < 4) return kReplacement;
+    const char32_t second = unit(2);
+    if (second < 0xDC00 || second >= 0xE000) return kReplacement;
+    length = 4;
+    return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
+}
+
 }  // namespace
+
+// The byte-order mark tells the encoding; without one the text is UTF-8.
+void TextReader::TakeByteOrderMark() {
+    m_encoding = Encoding::kUtf8;
+    if (m_pending.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        m_nPos = 3;
+    } else if (m_pending.compare(0, 2, "\xFF\xFE") == 0) {
+        m_encoding = Encoding::kUtf16Le;
+        m_nPos = 2;
+    } else if (m_pending.compare(0, 2, "\xFE\xFF") == 0) {
+        m_encoding = Encoding::kUtf16Be;
+        m_nPos = 2;
+    }
+}
 
 bool TextReader::Open(WStringView path) {
     Close();
     if (!m_file.Open(path, File::Mode::Read)) return false;
     Fill(3);
-    if (m_pending.compare(0, 3, "\xEF\xBB\xBF") == 0) m_nPos = 3;
+    TakeByteOrderMark();
     return true;
 }
 
@@ -48,7 +81,13 @@ void TextReader::OpenBytes(std::string bytes) {
     m_pending = std::move(bytes);
     m_bEnd = true;
     m_bInMemory = true;
-    if (m_pending.compare(0, 3, "\xEF\xBB\xBF") == 0) m_nPos = 3;
+    TakeByteOrderMark();
+}
+
+char32_t TextReader::DecodeAt(size_t pos, size_t& length) const {
+    const std::string_view bytes = std::string_view(m_pending).substr(pos);
+    if (m_encoding == Encoding::kUtf8) return DecodeOne(bytes, length);
+    return DecodeOneUtf16(bytes, m_encoding == Encoding::kUtf16Be, length);
 }
 
 void TextReader::Close() {
@@ -58,6 +97,7 @@ void TextReader::Close() {
     m_chLowHalf = 0;
     m_bEnd = false;
     m_bInMemory = false;
+    m_encoding = Encoding::kUtf8;
 }
 
 bool TextReader::Eof() const {
@@ -87,12 +127,16 @@ bool TextReader::ReadLine(WString& line, size_t maxChars) {
     while (line.size() < limit && (line.empty() || line.back() != u'\n')) {
         Fill(kMaxSequence);
         if (m_nPos == m_pending.size()) break;
-        // Text mode: CR LF reads as LF.
-        if (m_pending[m_nPos] == '\r' && m_nPos + 1 < m_pending.size() &&
-            m_pending[m_nPos + 1] == '\n')
-            ++m_nPos;
         size_t length = 0;
-        const char32_t c = DecodeOne(std::string_view(m_pending).substr(m_nPos), length);
+        char32_t c = DecodeAt(m_nPos, length);
+        // Text mode: CR LF reads as LF.
+        if (c == u'\r' && m_nPos + length < m_pending.size()) {
+            size_t next = 0;
+            if (DecodeAt(m_nPos + length, next) == u'\n') {
+                m_nPos += length;
+                c = DecodeAt(m_nPos, length);
+            }
+        }
         if (c < 0x10000) {
             line += char16_t(c);
         } else if (line.size() + 2 <= limit || line.empty()) {

@@ -154,14 +154,42 @@ bool CreateDirectory(WStringView path) {
     return data && IsFolder(*data);
 }
 
+namespace {
+thread_local std::string t_writeFailure;
+
+// Records why a write failed, with the system's reason when `withError`; false.
+bool WriteFailed(const char* what, bool withError = true) {
+    const ::DWORD error = ::GetLastError();
+    t_writeFailure = what;
+    if (!withError) return false;
+    wchar_t text[256] = {};
+    const ::DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                       nullptr, error, 0, text, 256, nullptr);
+    std::wstring reason(text, n);
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' ||
+                               reason.back() == L' ' || reason.back() == L'.'))
+        reason.pop_back();
+    t_writeFailure +=
+        ": " + (reason.empty() ? "error " + std::to_string(error) : win32::Utf8FromWide(reason));
+    return false;
+}
+}  // namespace
+
 bool WriteFileAtomic(WStringView path, std::string_view bytes) {
     const auto wide = WidePath(path);
-    if (!wide) return false;
+    if (!wide) return WriteFailed("the path is not one of the device's", false);
     const auto data = Attributes(*wide);
-    if (data && IsFolder(*data)) return false;
+    if (data && IsFolder(*data)) return WriteFailed("a folder has its name", false);
     TempBeside temp(*wide);
-    return temp.IsOpen() && WriteAll(temp.Handle(), bytes.data(), bytes.size()) &&
-           temp.Commit(true);
+    if (!temp.IsOpen()) return WriteFailed("cannot create a file beside it");
+    if (!WriteAll(temp.Handle(), bytes.data(), bytes.size())) return WriteFailed("cannot write it");
+    if (!temp.Commit(true)) return WriteFailed("cannot put the new file in its place");
+    t_writeFailure.clear();
+    return true;
+}
+
+std::string LastWriteFailure() {
+    return t_writeFailure;
 }
 
 std::optional<std::string> ReadWholeFile(WStringView path) {

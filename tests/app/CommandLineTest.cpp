@@ -148,8 +148,63 @@ TEST_F(CommandLineTest, APortThatCannotBeOpenedNamesItsHostDeviceAndTheReason) {
     }
 }
 
+std::string Utf16(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
+// Settings files that are not plain text or not files, as a start meets them: UTF-16 as an
+// editor saves it is read; a folder of that name and a damaged file that cannot be kept aside
+// are left as they are (the settings stay in memory, which the end's save says once) and
+// start no installation. The notes and the trace never say both that the start installs the
+// firmware and that it does not.
+TEST_F(CommandLineTest, SettingsFilesAnEditorOrAMistakeLeftBehind) {
+    struct Case {
+        const char* name;
+        std::string file;  // empty: a folder named Q9info.txt
+        bool bBlockCopy;   // a folder where the damaged file's copy would go
+        const char* said;  // on the start's output
+    } cases[] = {
+        {"UTF-16", Utf16("CAR_TYPE=24\r\nPORT=3\r\nRESET=1\r\n"), false, "COM3 has no host"},
+        {"a folder", "", false, "is a folder and cannot be kept aside"},
+        {"damaged, no room for its copy", "\x01\x02", true, "holds no setting and cannot be"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string settings = m_root + "/device/Trip/Q9info.txt";
+        fs::remove_all(m_root + "/device");
+        ASSERT_TRUE(testsupport::InstallBuiltSkins(m_root + "/device/Trip"));
+        if (c.file.empty())
+            fs::create_directories(settings);
+        else
+            std::ofstream(settings, std::ios::binary) << c.file;
+        if (c.bBlockCopy) fs::create_directories(settings + ".bad/in-the-way");
+        ChildProcess p;
+        ASSERT_TRUE(p.Start(Args({}), {}, m_root + "/settings.log"));
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return Log("settings.log").find("trip window up") != std::string::npos; }, 20s))
+            << Log("settings.log");
+        EXPECT_EQ(p.Stop(15, 20s), 0) << Log("settings.log");
+        const std::string log = Log("settings.log");
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        EXPECT_EQ(log.find("installs the MCU firmware"), std::string::npos) << log;
+        EXPECT_EQ(log.find("TIMER_CHECK_PORT"), std::string::npos) << log;
+        if (c.file.empty()) {
+            EXPECT_TRUE(fs::is_directory(settings));
+        } else if (c.bBlockCopy) {
+            EXPECT_EQ(testsupport::ReadFile(settings), c.file);
+        }
+        if (c.file.empty() || c.bBlockCopy) {
+            EXPECT_EQ(Count(log, "no firmware installation"), 1u) << log;
+            EXPECT_EQ(Count(log, "settings not saved: they are kept in memory only"), 1u) << log;
+        }
+    }
+}
+
 // Requests given only the desktop of the environment: the screenshot and the mirror picture
-// of the running copy, written while it runs, and no device folder made for them.
+// of the running copy, written while it runs to the files the user named (by the requesting
+// command: the running copy writes only into the runtime folder), and no device folder made.
 TEST_F(CommandLineTest, RequestsFindTheRunningCopyAndMakeNoDeviceFolder) {
     InstallSkinsAndSettings("CAR_TYPE=24\nPORT=3\nRESET=1\n");
     ChildProcess running;
@@ -175,6 +230,9 @@ TEST_F(CommandLineTest, RequestsFindTheRunningCopyAndMakeNoDeviceFolder) {
         EXPECT_EQ(image.width, r.nWidth);
     }
     EXPECT_FALSE(fs::exists(m_root + "/unused"));
+    // The running copy wrote its answers into the runtime folder; the requests took them away.
+    for (const auto& entry : fs::directory_iterator(m_root + "/run"))
+        EXPECT_NE(entry.path().extension(), ".png") << entry.path();
     EXPECT_EQ(running.Stop(15, 20s), 0) << Log("running.log");
 }
 

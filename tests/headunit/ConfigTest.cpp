@@ -12,6 +12,7 @@
 #include "headunit/ConfigActions.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Trace.h"
 #include "platform/core/FilesTestHooks.h"
 #include "support/TempDeviceRoot.h"
 
@@ -54,6 +55,33 @@ const Values kDefaults = {
     {"RES_TYPE", 0},     {"LCDOFF", 0},          {"FORNAVI", 0},
     {"PIP_POS_X", 0},    {"PIP_POS_Y", 0},       {"MCU_TYPE", 0},
     {"selected", 13},    {"applyRequest", 0},    {"showPortStatus", 1},
+};
+
+// `text` as UTF-16 little-endian bytes after their byte-order mark.
+std::string Utf16(const std::u16string& text) {
+    std::string out = "\xFF\xFE";
+    for (char16_t c : text) {
+        out += char(c & 0xFF);
+        out += char(c >> 8);
+    }
+    return out;
+}
+
+// The trace lines written while it lives.
+class TraceLines {
+public:
+    TraceLines()
+        : m_previous(plat::SetTraceSink([this](std::string_view l) { lines.emplace_back(l); })) {}
+    ~TraceLines() { plat::SetTraceSink(m_previous); }
+    size_t Count(const std::string& part) const {
+        size_t n = 0;
+        for (const std::string& line : lines) n += line.find(part) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> lines;
+
+private:
+    plat::TraceSink m_previous;
 };
 
 Values With(const Values& changes) {
@@ -176,10 +204,14 @@ TEST(ConfigLoad, StartUpKeepsADamagedFileAsideAndTakesTheFirmwareAsInstalled) {
     };
     const Case cases[] = {
         {"no file is a first installation", std::nullopt, ConfigFileState::kMissing, {}},
-        {"a file with one setting is read",
+        {"a file with some settings but not RESET is read: RESET 0, an installation runs",
          "junk\nPORT=4\n",
          ConfigFileState::kLoaded,
          {{"PORT", 4}}},
+        {"UTF-16 with its byte-order mark, as an editor saves it, is read",
+         Utf16(u"CAR_TYPE=23\r\nRESET=1\r\n"),
+         ConfigFileState::kLoaded,
+         {{"CAR_TYPE", 23}, {"selected", 23}, {"RESET", 1}}},
         {"RESET=0 on its own is read", "RESET=0\n", ConfigFileState::kLoaded, {}},
         {"an empty file is damaged", "", ConfigFileState::kDamaged, {{"RESET", 1}}},
         {"unknown keys only", "port=4\nCAR_TYPE =5\n", ConfigFileState::kDamaged, {{"RESET", 1}}},
@@ -203,6 +235,51 @@ TEST(ConfigLoad, StartUpKeepsADamagedFileAsideAndTakesTheFirmwareAsInstalled) {
         if (c.file) {
             EXPECT_EQ(device.ReadHostFile(kHostPath), *c.file);
         }
+    }
+}
+
+// Something at the settings path that is not a readable file, or a damaged file whose copy
+// cannot be made: it is left exactly as it is, no installation starts, and the settings live
+// in memory only; every save says so, once.
+TEST(ConfigLoad, ADamagedFileThatCannotBeKeptAsideIsLeftAloneAndSettingsStayInMemory) {
+    struct Case {
+        const char* name;
+        bool bFolder;  // a folder named Q9info.txt; else a damaged file with no room for its copy
+        const char* traced;
+    };
+    const Case cases[] = {
+        {"a folder named Q9info.txt", true, "Q9info.txt is a folder and cannot be kept aside"},
+        {"no copy can be made", false, "Q9info.txt holds no setting and cannot be kept aside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDeviceRoot device;
+        if (c.bFolder) {
+            std::filesystem::create_directories(device.HostPath("Trip/Q9info.txt"));
+        } else {
+            device.WriteHostFile(kHostPath, "garbage\n");
+            std::filesystem::create_directories(device.HostPath("Trip/Q9info.txt.bad"));
+            device.WriteHostFile("Trip/Q9info.txt.bad/in-the-way", "x");
+        }
+        TraceLines trace;
+        Config config;
+        EXPECT_EQ(headunit::LoadConfigAtStartUp(config, kPath),
+                  headunit::ConfigFileState::kDamaged);
+        EXPECT_EQ(Snapshot(config), With({{"RESET", 1}}));
+        EXPECT_TRUE(config.m_bMemoryOnly);
+        EXPECT_EQ(trace.Count(c.traced), 1u);
+        EXPECT_EQ(trace.Count("memory only"), 1u);
+
+        config.m_nPort = 7;
+        EXPECT_FALSE(headunit::SaveConfig(config, kPath));
+        EXPECT_FALSE(headunit::SaveConfig(config, kPath));
+        EXPECT_EQ(trace.Count("settings not saved: they are kept in memory only"), 1u);
+        if (c.bFolder) {
+            EXPECT_TRUE(std::filesystem::is_directory(device.HostPath(kHostPath)));
+        } else {
+            EXPECT_EQ(device.ReadHostFile(kHostPath), "garbage\n");
+        }
+        EXPECT_EQ(config.m_nPort, 7);
     }
 }
 
@@ -298,11 +375,24 @@ TEST(ConfigSave, AFailedOrCutSaveLeavesTheOldFileWhole) {
     }
 }
 
-TEST(ConfigSave, AMissingFolderIsSkippedSilently) {
+// No message for the user; the trace says why, once while the reason stands, and again after a
+// save went through in between.
+TEST(ConfigSave, AFailedSaveIsTracedWithItsReasonOnce) {
     testsupport::TempDeviceRoot device;
+    TraceLines trace;
     Config config;
-    EXPECT_FALSE(headunit::SaveConfig(config, u"\\Missing\\Q9info.txt"));
+    constexpr char16_t kMissing[] = u"\\Missing\\Q9info.txt";
+    EXPECT_FALSE(headunit::SaveConfig(config, kMissing));
+    EXPECT_FALSE(headunit::SaveConfig(config, kMissing));
     EXPECT_FALSE(device.HostExists("Missing"));
+    ASSERT_EQ(trace.Count("settings not saved: "), 1u);
+    EXPECT_EQ(trace.Count("cannot create a file beside it: "), 1u);
+    EXPECT_TRUE(headunit::SaveConfig(config, kPath));
+    EXPECT_EQ(trace.Count("settings saved again"), 1u);
+    EXPECT_FALSE(headunit::SaveConfig(config, kMissing));
+    EXPECT_EQ(trace.Count("settings not saved: "), 2u);
+    EXPECT_TRUE(plat::WriteFileAtomic(kPath, "x"));
+    EXPECT_EQ(plat::LastWriteFailure(), "");
 }
 
 TEST(ConfigActions, CycleTimerTypeSteps) {

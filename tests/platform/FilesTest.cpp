@@ -304,6 +304,16 @@ std::string Repeat(const std::string& s, size_t n) {
     for (size_t i = 0; i < n; ++i) out += s;
     return out;
 }
+// `text` as UTF-16 bytes after their byte-order mark, as an editor saves "Unicode" text.
+std::string Utf16(const std::u16string& text, bool bigEndian = false) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+        const char high = char(c >> 8), low = char(c & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
 
 TEST(TextReader, ReadsLinesAsTheTargetsWideTextStreamDoes) {
     TempDeviceRoot device;
@@ -347,6 +357,23 @@ TEST(TextReader, ReadsLinesAsTheTargetsWideTextStreamDoes) {
          10000,
          {Repeat(u'x', 4095) + u"\n", u"B\n"}},
         {"empty file", "", 64, {}},
+        {"UTF-16 with its mark, CR LF as LF",
+         Utf16(u"CAR_TYPE=5\r\nPORT=2\n"),
+         64,
+         {u"CAR_TYPE=5\n", u"PORT=2\n"}},
+        {"UTF-16 big-endian", Utf16(u"차종=5\n", true), 64, {u"차종=5\n"}},
+        {"UTF-16 pair not split",
+         Utf16(Repeat(u'x', 62) + u"\U0001F600\n"),
+         64,
+         {Repeat(u'x', 62), u"\U0001F600\n"}},
+        {"UTF-16 half pair and odd last byte read as U+FFFD",
+         Utf16(u"A" + WString(1, char16_t(0xDC00)) + u"B\n") + "C",
+         64,
+         {u"A\uFFFDB\n", u"\uFFFD"}},
+        {"UTF-16 lines across the read-ahead",
+         Utf16(Repeat(u'x', 2100) + u"\r\nB"),
+         10000,
+         {Repeat(u'x', 2100) + u"\n", u"B"}},
     };
     for (const auto& c : cases) {
         device.WriteHostFile("Trip/text.txt", c.bytes);

@@ -1,14 +1,17 @@
-// Screenshot files as every backend writes them: a PNG whole or not at all, the request file
-// another program names its path in, and the numbered series' folder.
+// Screenshot files as every backend writes them: a PNG whole or not at all, the answers to
+// other programs' requests in the runtime folder, and the numbered series' folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "platform/Answers.h"
 #include "platform/Imaging.h"
 #include "platform/Surface.h"
+#include "platform/Trace.h"
 #include "platform/core/HostState.h"
 #include "platform/core/OsSeam.h"
 #include "platform/core/ScreenShots.h"
@@ -73,15 +76,67 @@ TEST_F(ScreenShotFiles, APngThatCannotBeWrittenLeavesNothing) {
     EXPECT_NO_THROW(WritePngFile(picture, m_dir.string() + "/bad\xff\xfe.png"));
 }
 
-TEST_F(ScreenShotFiles, ARequestGivesItsFirstLineOnce) {
-    const std::string file = RequestFileFor(77);
-    EXPECT_EQ(fs::path(file).parent_path(), m_dir);
-    EXPECT_EQ(TakeRequest(77), "");  // none written
-    std::ofstream(file, std::ios::binary) << "C:\\shots\\one.png\nsomething else\n";
-    EXPECT_EQ(TakeRequest(78), "");  // another requester's
-    EXPECT_EQ(TakeRequest(77), "C:\\shots\\one.png");
-    EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(TakeRequest(77), "");
+// An answer lives in the runtime folder under the name the running copy makes; the asker
+// copies it to its own file and removes it. An id of no running process gets nothing.
+TEST_F(ScreenShotFiles, AnAnswerIsWrittenInTheRuntimeFolderAndTakenByItsAsker) {
+    const uint32_t self = AskerId();
+    const std::string answer = AnswerPath(AnswerKind::kMirror, self);
+    EXPECT_EQ(fs::path(answer), m_dir / ("mirror-" + std::to_string(self) + ".png"));
+    EXPECT_EQ(fs::path(AnswerPath(AnswerKind::kScreenshot, 7)), m_dir / "screenshot-7.png");
+
+    EXPECT_FALSE(TakeAnswer(AnswerKind::kMirror, Path("out.png")));  // none yet
+    ASSERT_TRUE(WriteAnswer(AnswerKind::kMirror, self, "picture"));
+    EXPECT_EQ(Read(answer), "picture");
+    fs::create_directories(m_dir / "elsewhere");
+    ASSERT_TRUE(TakeAnswer(AnswerKind::kMirror, Path("elsewhere/out.png")));
+    EXPECT_EQ(Read(Path("elsewhere/out.png")), "picture");
+    EXPECT_FALSE(fs::exists(answer));
+
+    // Answers an ended asker left are removed by the next answer; other files stay.
+    for (const char* name : {"mirror-4294967280.png", "screenshot-4294967281.png", "mirror-x.png",
+                             "mirror-99999999999.png", "other.png"})
+        std::ofstream(Path(name)) << "left";
+    ASSERT_TRUE(WriteAnswer(AnswerKind::kScreenshot, self, "picture"));
+    EXPECT_FALSE(fs::exists(Path("mirror-4294967280.png")));
+    EXPECT_FALSE(fs::exists(Path("screenshot-4294967281.png")));
+    for (const char* name : {"mirror-x.png", "mirror-99999999999.png", "other.png"})
+        EXPECT_TRUE(fs::exists(Path(name))) << name;
+    EXPECT_TRUE(fs::exists(AnswerPath(AnswerKind::kScreenshot, self)));
+
+    // A process id no process has (beyond any pid_t, and not a Windows id in use).
+    EXPECT_FALSE(WriteAnswer(AnswerKind::kMirror, 0xFFFFFFF0u, "picture"));
+    EXPECT_FALSE(fs::exists(AnswerPath(AnswerKind::kMirror, 0xFFFFFFF0u)));
+    SetRuntimeDir("");
+    EXPECT_EQ(AnswerPath(AnswerKind::kMirror, self), "");
+    EXPECT_FALSE(WriteAnswer(AnswerKind::kMirror, self, "picture"));
+}
+
+// Whatever waits at the answer's temporary name is replaced, never written through: a link
+// there to another file leaves that file as it was.
+TEST_F(ScreenShotFiles, ALinkAtTheTemporaryNameIsReplacedNotFollowed) {
+    const std::string answer = AnswerPath(AnswerKind::kScreenshot, AskerId());
+    std::ofstream(Path("Q9info.txt"), std::ios::binary) << "RESET=1\n";
+    std::error_code error;
+    fs::create_symlink(Path("Q9info.txt"), answer + ".part", error);
+    if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+    ASSERT_TRUE(WriteScreenshotAnswer(Surface(4, 3), AskerId()));
+    EXPECT_EQ(Read(Path("Q9info.txt")), "RESET=1\n");
+    EXPECT_EQ(Read(answer).substr(1, 3), "PNG");
+}
+
+// A screenshot request for an id of no running process writes nothing; the first refusal is
+// traced, the next ones are not.
+TEST_F(ScreenShotFiles, ARequestForNoRunningProcessIsRefusedAndTracedOnce) {
+    std::vector<std::string> lines;
+    const TraceSink previous =
+        SetTraceSink([&](std::string_view line) { lines.emplace_back(line); });
+    EXPECT_FALSE(WriteScreenshotAnswer(Surface(4, 3), 0xFFFFFFF0u));
+    EXPECT_FALSE(WriteScreenshotAnswer(Surface(4, 3), 0xFFFFFFF1u));
+    SetTraceSink(previous);
+    EXPECT_EQ(OsListFolder(m_dir.string()), std::vector<std::string>{});
+    size_t refusals = 0;
+    for (const std::string& line : lines) refusals += line.find("refused") != std::string::npos;
+    EXPECT_EQ(refusals, 1u);
 }
 
 TEST(ShotNumber, OnlySeriesNamesCountAndLongNumbersDoNot) {

@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/WindowSystem.h"
 #include "platform/Text.h"
+#include "platform/Window.h"
 #include "platform/core/Ipc.h"
 #include "win32/Win32.h"  // windows.h after the platform API
 
@@ -174,6 +176,45 @@ TEST_F(Win32Peers, FindPostAndSendReachTheOtherProcessBothWays) {
     }
     peer.CloseInput();
     EXPECT_EQ(peer.ExitCode(), 0);
+}
+
+// The portable window system behind the peer window: another process posts copy-data past its
+// own window system (its transport carries any number), to the window and to all. The window
+// never sees it, only the plain post that follows.
+TEST(Win32PeerPosts, CopyDataPostedFromAnotherProcessReachesNoWindow) {
+    class Target : public plat::Window {
+    public:
+        std::vector<plat::UINT> seen;
+        plat::LRESULT WindowProc(plat::UINT m, plat::WPARAM w, plat::LPARAM l) override {
+            if (m == WM_COPYDATA || m >= WM_USER) seen.push_back(m);
+            return DefWindowProc(m, w, l);
+        }
+    } target;
+    ASSERT_TRUE(target.Create({u"copy target", {0, 0, 10, 10}}));
+    ASSERT_TRUE(detail::IpcStart("", detail::WindowSystemIpcHandlers()));
+    Peer peer("x serve nobody");
+    ASSERT_EQ(peer.Line(), "ready");
+    peer.Say("find copy target");
+    const std::string found = peer.Line();
+    ASSERT_EQ(found.rfind("found ", 0), 0u) << found;
+    const std::string hwnd = found.substr(6);
+    peer.Say("post " + hwnd + " 74 0 4660");
+    EXPECT_EQ(peer.Line(), "posted 1");  // the transport took it; the window system did not
+    peer.Say("broadcast 74 1 4660");
+    EXPECT_EQ(peer.Line(), "broadcast");
+    peer.Say("post " + hwnd + " 1282 0 0");
+    EXPECT_EQ(peer.Line(), "posted 1");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (target.seen.empty() && std::chrono::steady_clock::now() < end) {
+        plat::PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    plat::PumpMessages();
+    EXPECT_EQ(target.seen, std::vector<plat::UINT>{1282});
+    peer.CloseInput();
+    EXPECT_EQ(peer.ExitCode(), 0);
+    detail::IpcStop();
+    target.Destroy();
 }
 
 TEST(Win32Names, RegisteredNumbersAndMutexesAreSharedWithOtherProcesses) {

@@ -167,6 +167,13 @@ TEST(Win32Windows, FoundByTitleAndCopyDataArrivesAsACopy) {
     EXPECT_EQ(result, 7);
     EXPECT_EQ(w.copiedTag, 9u);
     EXPECT_EQ(w.copied, std::vector<uint8_t>(bytes, bytes + 5));
+
+    // A plain send of copy-data carries an empty record the platform made, never the number;
+    // a post is refused.
+    EXPECT_EQ(plat::SendMessage(w.GetSafeHwnd(), WM_COPYDATA, 0, 0x1234), 7);
+    EXPECT_EQ(w.copiedTag, 0u);
+    EXPECT_TRUE(w.copied.empty());
+    EXPECT_FALSE(plat::PostMessage(w.GetSafeHwnd(), WM_COPYDATA, 0, 0x1234));
 }
 
 // Another process: this program started again with --send-to TITLE finds the window by its
@@ -178,7 +185,18 @@ int SendToWindowOf(const char* title) {
         if (!plat::PostMessage(h, kNumbered, WPARAM(i), LPARAM(-i))) return 3;
     if (plat::SendMessage(h, kAsk, 21, 0) != 42) return 4;
     const uint8_t bytes[] = {'t', 'r', 'i', 'p', 0, 0xEB};
-    return plat::SendCopyData(h, Hwnd{}, 11, bytes, sizeof bytes) == 7 ? 0 : 5;
+    if (plat::SendCopyData(h, Hwnd{}, 11, bytes, sizeof bytes) != 7) return 5;
+    // Copy-data posted, its parameter a number: the system refuses it (sends only), and so
+    // does the platform, to the window and to all. Delivered, the receiver would read 0x1234.
+    const HWND raw = reinterpret_cast<HWND>(uintptr_t(h.value));
+    if (::PostMessageW(raw, WM_COPYDATA, 0, 0x1234) ||
+        ::GetLastError() != ERROR_MESSAGE_SYNC_ONLY ||
+        ::PostMessageW(HWND_BROADCAST, WM_COPYDATA, 0, 0x1234))
+        return 6;
+    if (plat::PostMessage(h, WM_COPYDATA, 0, 0x1234) ||
+        plat::PostMessage(plat::kHwndBroadcast, WM_COPYDATA, 0, 0x1234))
+        return 7;
+    return 0;
 }
 
 // A window of its own that never handles a message, for as long as `ms`.
@@ -233,7 +251,8 @@ TEST(Win32Windows, AnotherProcessFindsTheWindowByTitleAndReachesIt) {
     if (!ended) ::TerminateProcess(pi.hProcess, 9);
     ::CloseHandle(pi.hProcess);
     ASSERT_TRUE(ended);
-    EXPECT_EQ(code, 0u) << "2: not found, 3: post refused, 4: send answer, 5: copy-data answer";
+    EXPECT_EQ(code, 0u) << "2: not found, 3: post refused, 4: send answer, 5: copy-data answer, "
+                           "6: the system posted copy-data, 7: the platform posted it";
     plat::PumpMessages();
     EXPECT_EQ(w.Count(kNumbered), 50);
     EXPECT_EQ(w.copiedTag, 11u);

@@ -161,6 +161,40 @@ TEST_F(WindowTest, BroadcastReachesEveryTopLevelWindow) {
     other.Destroy();
 }
 
+// Copy-data can only be sent: posted (to the window, to all, or arriving from another process
+// past this layer) it is refused and nothing reaches the handler, which would take the number
+// for a record. Sent without bytes, the handler gets an empty record the platform made.
+TEST_F(WindowTest, CopyDataIsNeverPostedAndASendCarriesTheRecordThePlatformMade) {
+    std::vector<LPARAM> records;
+    win.onMessage = [&](UINT m, WPARAM) {
+        if (m == WM_COPYDATA) records.push_back(0);
+    };
+    EXPECT_FALSE(PostMessage(win.GetSafeHwnd(), WM_COPYDATA, 0, 0x1234));
+    EXPECT_FALSE(PostMessage(kHwndBroadcast, WM_COPYDATA, 0, 0x1234));
+    const detail::IpcHandlers fromOutside = detail::WindowSystemIpcHandlers();
+    fromOutside.post(win.GetSafeHwnd(), WM_COPYDATA, 0, 0x1234);
+    fromOutside.post(kHwndBroadcast, WM_COPYDATA, 1, -1);
+    EXPECT_TRUE(PostMessage(win.GetSafeHwnd(), WM_USER + 2, 0, 0));  // the queue still works
+    PumpMessages();
+    EXPECT_TRUE(records.empty());
+    ASSERT_EQ(win.events.size(), 1u);
+
+    class CopyReader : public Window {
+    public:
+        LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+            if (m != WM_COPYDATA) return DefWindowProc(m, w, l);
+            const auto* record = reinterpret_cast<const CopyDataStruct*>(l);
+            return record->lpData == nullptr && record->cbData == 0 ? LRESULT(record->dwData) + 1
+                                                                    : -1;
+        }
+    } reader;
+    ASSERT_TRUE(reader.Create({u"reader", {0, 0, 10, 10}}));
+    EXPECT_EQ(SendMessage(reader.GetSafeHwnd(), WM_COPYDATA, 0, 0x1234), 1);
+    EXPECT_EQ(fromOutside.send(reader.GetSafeHwnd(), WM_COPYDATA, 0, 0x1234, Hwnd{}, 5, nullptr),
+              1);
+    reader.Destroy();
+}
+
 TEST_F(WindowTest, RegisteredNamesGiveOneNumberInTheRegisteredRange) {
     const UINT a = RegisterWindowMessage(u"WM_TRIP_MSG");
     EXPECT_GE(a, kRegisteredFirst);

@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "husim/Finger.h"
 #include "husim/Requests.h"
 #include "husim/Vocabulary.h"
 #include "platform/Surface.h"
 #include "platform/Text.h"
+#include "platform/core/Ipc.h"
 
 namespace husim {
 
@@ -257,6 +259,41 @@ bool CHeadUnit::PostTo(const std::string& target, UINT message, WPARAM w, LPARAM
     return PostMessage(hwnd, message, w, l);
 }
 
+// Straight onto the desktop's transport, past the window system's rules, as a program that
+// writes the wire itself would post: what the receiving side must refuse on its own (a posted
+// copy-data, which this program's window system would not post). Other programs only.
+bool CHeadUnit::Forge(const std::string& target, UINT message, WPARAM w, LPARAM l) {
+    if (!detail::IpcRunning()) return false;
+    if (target == "all") {
+        m_log.Sent("all", message, w, l);
+        detail::IpcBroadcast(message, w, l);
+        return true;
+    }
+    const Hwnd hwnd = FindWindow(FromUtf8(target));
+    if (!hwnd || uint32_t(hwnd.value >> 32) == detail::IpcLocalPid()) return false;
+    m_log.Sent(target, message, w, l);
+    return detail::IpcPost(hwnd, message, w, l);
+}
+
+// DATA "hex:0A0B.." gives those bytes, any other word its own text.
+std::vector<uint8_t> CopyDataBytes(const std::string& data) {
+    if (data.rfind("hex:", 0) != 0) return {data.begin(), data.end()};
+    std::vector<uint8_t> bytes;
+    for (size_t i = 4; i + 1 < data.size(); i += 2)
+        bytes.push_back(uint8_t(std::strtoul(data.substr(i, 2).c_str(), nullptr, 16)));
+    return bytes;
+}
+
+std::string CHeadUnit::CopyData(const std::string& target, uintptr_t id, const std::string& data) {
+    const Hwnd hwnd = FindWindow(FromUtf8(target));
+    if (!hwnd) return "no such window";
+    const std::vector<uint8_t> bytes = CopyDataBytes(data);
+    const LRESULT answer = SendCopyData(hwnd, Hwnd{}, id, bytes.data(), uint32_t(bytes.size()));
+    m_log.Remark("copydata " + target + " " + std::to_string(id) + " " + data + ": answer " +
+                 std::to_string(answer));
+    return {};
+}
+
 std::string CHeadUnit::Flood(UINT first, UINT last, WPARAM w, LPARAM l) {
     const Hwnd trip = FindWindow(kTripTitle);
     if (!trip) return "no window \"TRIP\"";
@@ -310,12 +347,18 @@ std::string CHeadUnit::Execute(const std::string& line, uint32_t& waitMs) {
                : PostTo("TRIP", 1527, 12, LPARAM(a)) ? ""
                                                      : "no window \"TRIP\"";
     if (verb == "second-start") return PostTo("TRIP", 2026, 0, 0) ? "" : "no window \"TRIP\"";
-    if (verb == "post" || verb == "broadcast") {
-        const size_t at = verb == "post" ? 2 : 1;
+    if (verb == "post" || verb == "broadcast" || verb == "forge") {
+        const size_t at = verb == "broadcast" ? 1 : 2;
         const UINT msg = at < w.size() ? ParseMessage(w[at]) : 0;
         if (!msg || !number(at + 1, a) || !number(at + 2, b)) return "needs MSG W L";
-        return PostTo(verb == "post" ? w[1] : "all", msg, WPARAM(a), LPARAM(b)) ? ""
-                                                                                : "no such window";
+        const std::string target = verb == "broadcast" ? "all" : w[1];
+        const bool posted = verb == "forge" ? Forge(target, msg, WPARAM(a), LPARAM(b))
+                                            : PostTo(target, msg, WPARAM(a), LPARAM(b));
+        return posted ? "" : "no such window";
+    }
+    if (verb == "copydata") {
+        if (w.size() != 4 || !number(2, a)) return "needs TITLE ID DATA";
+        return CopyData(w[1], uintptr_t(a), w[3]);
     }
     if (verb == "flood") {
         int64_t first = 0, last = 0;

@@ -88,6 +88,8 @@ private:
     void QueueFirst(std::vector<std::string> lines);
     std::string Touch(const std::vector<std::string>& words);
     bool PostTo(const std::string& target, plat::UINT message, plat::WPARAM w, plat::LPARAM l);
+    bool Forge(const std::string& target, plat::UINT message, plat::WPARAM w, plat::LPARAM l);
+    std::string CopyData(const std::string& target, uintptr_t id, const std::string& data);
     std::string Flood(plat::UINT first, plat::UINT last, plat::WPARAM w, plat::LPARAM l);
     void Broadcast(const OwnBroadcast& broadcast);
     std::string Front(const std::string& title, bool show);

@@ -14,7 +14,8 @@
 // to), and doing so is a deliberate choice such as sharing a skin folder.
 //
 // The running executable lives in a folder inside the device root (its module path is a
-// target path). Wide-character text streams use UTF-8 on disk, without byte-order mark.
+// target path). Wide-character text streams write UTF-8 on disk, without byte-order mark, and
+// also read UTF-16 that starts with one.
 //
 // Threads: any. The device root and module path are set at start-up before other threads
 // run; the functions hold no other shared state. All calls block on the host file system.
@@ -61,6 +62,9 @@ bool CreateDirectory(WStringView path);
 // failure the old file stays as it was and the temporary file is removed. The folder must
 // exist. An existing file keeps its permissions.
 bool WriteFileAtomic(WStringView path, std::string_view bytes);
+// Why the calling thread's last WriteFileAtomic failed, in English for traces ("cannot create a
+// file beside it: No space left on device" and the like); empty after one that succeeded.
+std::string LastWriteFailure();
 std::optional<std::string> ReadWholeFile(WStringView path);  // nothing for a folder
 // Removes the temporary files that writes of `path` (WriteFileAtomic, CopyFile) left beside it
 // when their process died before putting them in place; those of a process that still runs
@@ -96,9 +100,10 @@ private:
 };
 
 // Wide-character text stream for reading, line by line as the target's fgetws does on a file
-// opened in text mode. UTF-8 on disk (a leading UTF-8 byte-order mark is skipped), UTF-16 in
-// memory; invalid bytes read as U+FFFD. Text mode turns a CR LF pair into a single LF, so a
-// file with CR LF line ends reads exactly like one with LF; a lone CR stays.
+// opened in text mode. UTF-8 on disk (a leading UTF-8 byte-order mark is skipped), or UTF-16
+// of either byte order when the file starts with its byte-order mark (as an editor may save
+// it); UTF-16 in memory; invalid bytes read as U+FFFD. Text mode turns a CR LF pair into a single
+// LF, so a file with CR LF line ends reads exactly like one with LF; a lone CR stays.
 class TextReader {
 public:
     bool Open(WStringView path);
@@ -116,7 +121,11 @@ public:
     bool Error() const { return m_file.Error(); }
 
 private:
+    enum class Encoding { kUtf8, kUtf16Le, kUtf16Be };
     void Fill(size_t count);
+    void TakeByteOrderMark();
+    // The character at byte `pos` of the read-ahead; `length` is the bytes it takes.
+    char32_t DecodeAt(size_t pos, size_t& length) const;
 
     File m_file;
     std::string m_pending;  // bytes read ahead; those before m_nPos are used
@@ -124,6 +133,7 @@ private:
     char16_t m_chLowHalf = 0;  // second half of a pair split by a 1-character read
     bool m_bEnd = false;       // the file has no more bytes (or failed)
     bool m_bInMemory = false;  // opened on bytes, with no file behind them
+    Encoding m_encoding = Encoding::kUtf8;
 };
 
 }  // namespace plat

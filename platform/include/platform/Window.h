@@ -80,9 +80,12 @@ private:
     Hwnd m_hWnd;
 };
 
+// WM_COPYDATA cannot be posted (only a send carries its record): false, and nothing reaches
+// any window, also as a broadcast or to another process.
 bool PostMessage(Hwnd hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Synchronous: runs the handler on the window's thread and returns its result. The calling
-// thread keeps handling messages sent to its own windows while it waits.
+// thread keeps handling messages sent to its own windows while it waits. WM_COPYDATA sent this
+// way arrives with an empty record (SendCopyData gives one with bytes).
 LRESULT SendMessage(Hwnd hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Sends WM_COPYDATA; the receiver gets a copy of the record and its bytes.
 LRESULT SendCopyData(Hwnd to, Hwnd from, uintptr_t dwData, const void* data, uint32_t size);

@@ -16,6 +16,12 @@ using win32::WindowRec;
 using win32::WithRec;
 
 bool PostMessage(Hwnd hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The system refuses to post copy-data; said here too, so that no Windows version or
+    // emulation of it can hand a posted parameter to the handler as a record.
+    if (message == WM_COPYDATA) {
+        ::SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+        return false;
+    }
     return ::PostMessageW(ToHwnd(hwnd), message, wParam, lParam) != 0;
 }
 
@@ -37,6 +43,12 @@ LRESULT Send(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 LRESULT SendMessage(Hwnd hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    // A copy-data record is the platform's to make: this form carries an empty one, as the
+    // portable window system's does, never the caller's number as a pointer.
+    if (message == WM_COPYDATA) {
+        COPYDATASTRUCT empty{0, 0, nullptr};
+        return Send(ToHwnd(hwnd), WM_COPYDATA, wParam, reinterpret_cast<LPARAM>(&empty));
+    }
     return Send(ToHwnd(hwnd), message, wParam, lParam);
 }
 

@@ -103,8 +103,8 @@ public:
     explicit ScreenWindow(HostScreen::Impl& screen) : m_screen(screen) {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (m_screen.screenshotMessage && message == m_screen.screenshotMessage) {
-            const std::string path = TakeRequest(uint32_t(wParam));
-            return !path.empty() && m_screen.WriteShot(path) ? 1 : 0;
+            m_screen.Compose();
+            return WriteScreenshotAnswer(m_screen.picture, uint32_t(wParam)) ? 1 : 0;
         }
         if (message == WM_TIMER && wParam == kTimedShotTimer) {
             KillTimer(GetSafeHwnd(), kTimedShotTimer);
