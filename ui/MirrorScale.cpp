@@ -213,13 +213,16 @@ void ShrinkRows(Buffers& b, const Rect& area, plat::Surface& out, double scale,
 
 }  // namespace
 
+bool DrawMirrorCovers(const Rect& dst, const Rect& srcRect) {
+    // Wider than any surface: the weights would not fit; the crops of the canvas never are.
+    return !dst.IsEmpty() && !srcRect.IsEmpty() && int64_t(srcRect.Width()) <= kMaxSourceSide &&
+           int64_t(srcRect.Height()) <= kMaxSourceSide;
+}
+
 void DrawMirror(plat::Surface& out, const Rect& dst, const plat::Surface& canvas,
                 const Rect& srcRect, plat::COLORREF crBack, plat::COLORREF crText,
                 const Rect& clip) {
-    if (dst.IsEmpty() || srcRect.IsEmpty() || !out.IsValid()) return;
-    // Wider than any surface: the weights would not fit; the crops of the canvas never are.
-    if (int64_t(srcRect.Width()) > kMaxSourceSide || int64_t(srcRect.Height()) > kMaxSourceSide)
-        return;
+    if (!DrawMirrorCovers(dst, srcRect) || !out.IsValid()) return;
     if (dst.Width() >= srcRect.Width() && dst.Height() >= srcRect.Height()) {
         out.StretchBlt(dst, canvas, srcRect, crBack, clip);
         return;

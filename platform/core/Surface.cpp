@@ -1,6 +1,7 @@
 #include "platform/Surface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace plat {
@@ -17,6 +18,11 @@ std::vector<int>& ColumnMap(size_t count) {
     return map;
 }
 
+uint64_t NextGeneration() {
+    static std::atomic<uint64_t> generation{0};
+    return ++generation;
+}
+
 }  // namespace
 
 bool Surface::Create(int width, int height, COLORREF fill) {
@@ -25,6 +31,7 @@ bool Surface::Create(int width, int height, COLORREF fill) {
     m_nWidth = width;
     m_nHeight = height;
     m_pixels.assign(size_t(width) * size_t(height), PixelFromColor(fill));
+    m_nGeneration = NextGeneration();
     return true;
 }
 
@@ -32,6 +39,7 @@ void Surface::Release() {
     m_pixels.clear();
     m_pixels.shrink_to_fit();
     m_nWidth = m_nHeight = 0;
+    m_nGeneration = NextGeneration();
 }
 
 void Surface::FillRect(const Rect& rect, COLORREF color) {
