@@ -75,8 +75,11 @@ void DrawButtonLook(CPaintTarget& dc, TripSkin& skin, const CSkinImageSet& image
         dc.Copy(rc, skin.m_base);
     } else if (bPressed && row.thirdSurfaceIds.Contains(nId) && skin.m_pressed.IsValid()) {
         dc.Copy(rc, skin.m_pressed);
+    } else if (bPressed) {
+        if (const CRectSurface::Piece* piece = skin.m_alternate.Find(rc))
+            dc.CopyAt(piece->kept.left, piece->kept.top, piece->pixels);
     } else {
-        dc.Copy(rc, bPressed ? skin.m_alternate : skin.m_base);
+        dc.Copy(rc, skin.m_base);
     }
     const int nCaption = nId - kFirstCaptionButton;
     if (row.bCaptions && nCaption >= 0 && nCaption < kCaptionCount)
