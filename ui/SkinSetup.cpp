@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "ui/ButtonLook.h"
 #include "ui/ButtonPainting.h"
 #include "ui/SkinImageMap.h"
 
@@ -58,7 +59,10 @@ std::set<int> PipViewPictures(const SkinLayout& layout) {
 // whole screen-size surface never exists.
 void Compose(CRectSurface& surface, const SkinLayout& layout, const CSkinImageSet& images,
              Layer first, Layer second) {
-    surface.Create(layout.nScreenWidth, layout.nScreenHeight, layout.rcButton, kSurfaceFill);
+    std::vector<plat::Rect> pressed;
+    for (int id = 0; id < kButtonCount; ++id)
+        if (PressedFromAlternate(layout, id)) pressed.push_back(layout.rcButton[size_t(id)]);
+    surface.Create(layout.nScreenWidth, layout.nScreenHeight, pressed, kSurfaceFill);
     for (CRectSurface::Piece& piece : surface.Pieces())
         for (const Layer& layer : {first, second})
             DrawImage(images, &piece.pixels, layer.nImage, layer.x - piece.kept.left,

@@ -4,7 +4,8 @@
 // blends a background again:
 //   base surface       screen size: the skin's base image, then the variant overlay
 //   alternate surface  screen size: the skin's alternate image, then the variant overlay, kept
-//                      only inside the button rectangles (the presses copy from nowhere else)
+//                      only inside the rectangles of the buttons whose pressed look it is
+//                      (the presses copy from nowhere else)
 //   pressed surface    REXTON_STORTS only: the third screen-size image (empty otherwise)
 //   glyph strip        256 x 8: the skin's glyph-strip image (for the mirror display)
 //   PIP surface        the size of PIP rectangle 0: the box background, and for
@@ -61,7 +62,7 @@ struct TripSkin {
     ModelPairs m_modelPairs{};                      // zero unless the car type sets them
     bool m_bSkinLoaded = false;
     plat::Surface m_base;
-    CRectSurface m_alternate;  // inside the button rectangles of m_layout
+    CRectSurface m_alternate;  // inside the rectangles PressedFromAlternate names
     plat::Surface m_pressed;
     plat::Surface m_glyphStrip;
     plat::Surface m_pip;

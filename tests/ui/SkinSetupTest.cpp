@@ -13,6 +13,7 @@
 #include "SkinRender.h"
 #include "Text.h"
 #include "platform/Text.h"
+#include "ui/ButtonLook.h"
 #include "ui/ButtonPainting.h"
 #include "ui/SkinImageMap.h"
 #include "ui/SkinSetup.h"
@@ -102,12 +103,17 @@ TEST_F(SkinSetupTest, ComposesTheSkinsImages) {
         const Rect left{0, nBand, screen.right, screen.bottom};
         const Rect right{screen.right / 2, 0, screen.right, nBand};
         EXPECT_EQ(CountNot(skin.m_base, left, FlatColor(layout.nBaseImage)), 0);
-        // The alternate surface is kept inside the button rectangles, every one of them.
-        for (const Rect& rc : layout.rcButton) {
-            if (!rc.IsEmpty()) {
-                EXPECT_NE(skin.m_alternate.Find(rc), nullptr);
+        // The alternate surface is kept inside the rectangles of the buttons whose pressed
+        // look it is, and only there.
+        size_t nPressed = 0;
+        for (int id = 0; id < ui::kButtonCount; ++id) {
+            const Rect& rc = layout.rcButton[size_t(id)];
+            if (ui::PressedFromAlternate(layout, id)) {
+                ++nPressed;
+                EXPECT_NE(skin.m_alternate.Find(rc), nullptr) << "button " << id;
             }
         }
+        EXPECT_LE(skin.m_alternate.Pieces().size(), nPressed);
         EXPECT_EQ(CountNot(skin.m_alternate, left, FlatColor(layout.nAlternateImage)), 0);
         if (overlay.nBase >= 0) {
             EXPECT_GT(nBand, 0);
