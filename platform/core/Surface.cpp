@@ -107,6 +107,11 @@ void Surface::BitBlt(int x, int y, int w, int h, const Surface& src, int sx, int
     ch = std::min(ch, Height() - dy0);
     if (cw <= 0 || ch <= 0) return;
     const bool overlapping = &src == this;
+    // Whole rows of surfaces of one width lie in one block: one copy for all of them.
+    if (!overlapping && cw == Width() && cw == src.Width()) {
+        std::memcpy(Row(dy0), src.Row(sy0), size_t(cw) * size_t(ch) * 4);
+        return;
+    }
     for (int r = 0; r < ch; ++r) {
         const int row = overlapping && dy0 > sy0 ? ch - 1 - r : r;
         std::memmove(Row(dy0 + row) + dx0, src.Row(sy0 + row) + sx0, size_t(cw) * 4);
