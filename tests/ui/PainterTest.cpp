@@ -521,3 +521,31 @@ TEST_F(PainterTest, MirrorPaintAfterAChangeEqualsAFreshPaint) {
         }
     }
 }
+
+namespace {
+
+// A window surface made again between two paints (the window was resized, or its surface
+// freed and made anew) holds none of the first paint: the second paint draws it whole, even
+// with the canvas unchanged and the same surface object at the same size.
+TEST_F(PainterTest, AWindowSurfaceMadeAgainIsPaintedWhole) {
+    painttest::WriteFlatSkin(root, SkinId::ComBlue, ui::Res::W1024);
+    PaintRig rig(4, 0, 1);
+    CanvasChanges changes;
+    rig.pPainter = std::make_unique<ui::CTripPainter>(
+        rig.skin, *rig.pImages, rig.fonts, rig.mutex, rig.canvas, ui::MirrorFlagsSource{},
+        [&](uint64_t& stamp) { return changes.Since(stamp); });
+    for (bool bPip : {true, false}) {
+        SCOPED_TRACE(bPip ? "pip" : "full");
+        PaintState state = painttest::MirrorState(4);
+        state.m_bPip = bPip;
+        plat::Surface window = rig.Window(bPip);
+        rig.PaintAll(state, window);
+        plat::Surface want = window;
+        window.Create(window.Width(), window.Height(), PaintRig::kUnpainted);
+        const Rect rcFrame = bPip ? window.Bounds() : rig.skin.m_layout.rcStatus;
+        rig.pPainter->Paint(state, window, rcFrame);
+        EXPECT_EQ(painttest::CountDiffering(window, want, rcFrame), 0);
+    }
+}
+
+}  // namespace
