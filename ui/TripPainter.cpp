@@ -83,8 +83,9 @@ PaintResult CTripPainter::Paint(const PaintState& state, plat::Surface& window,
         return result;
     }
     m_pipDrawn.mirror.bValid = false;
-    const ViewPart part = ViewClip(m_statusDrawn, now, window, rcInvalid, layout.rcStatus,
-                                   layout.rcStatus, ShowsMirror(now) && m_canvas.IsValid());
+    const ViewPart part =
+        ViewClip(m_statusDrawn, now, window, m_skin.m_base, rcInvalid, layout.rcStatus,
+                 layout.rcStatus, ShowsMirror(now) && m_canvas.IsValid());
     CPaintTarget dc = OwnTarget(window, part.rc);
     PaintFullView(dc, now, result);
     return result;
@@ -173,8 +174,8 @@ void CTripPainter::PaintPipView(plat::Surface& window, const Rect& rcInvalid,
     const Rect& rcMirror = layout.rcPip[1];
     const bool mirror = ShowsMirror(state) && m_canvas.IsValid() && MirrorCovers(state, rcMirror) &&
                         PipButtonStaysInItsRect(state);
-    const ViewPart part =
-        ViewClip(m_pipDrawn, state, window, rcInvalid, window.Bounds(), rcMirror, mirror);
+    const ViewPart part = ViewClip(m_pipDrawn, state, window, m_skin.m_pip, rcInvalid,
+                                   window.Bounds(), rcMirror, mirror);
     CPaintTarget dc = OwnTarget(window, rcInvalid);
     if (part.bIncremental) {
         result.bStopRefreshTimer = true;
@@ -239,12 +240,14 @@ Rect CTripPainter::ChangedMirrorArea(DrawnMirror& d, const Rect& rcMirror, const
 }
 
 CTripPainter::ViewPart CTripPainter::ViewClip(DrawnView& d, const PaintState& state,
-                                              const plat::Surface& window, const Rect& rcInvalid,
+                                              const plat::Surface& window,
+                                              const plat::Surface& back, const Rect& rcInvalid,
                                               const Rect& rcIncremental, const Rect& rcMirror,
                                               bool bMirror) {
     const bool whole = Intersect(rcInvalid, rcIncremental) == rcIncremental;
     const bool same = d.mirror.bValid && d.window == &window &&
-                      d.nWindowGeneration == window.Generation() && d.state == state;
+                      d.nWindowGeneration == window.Generation() &&
+                      d.nBackGeneration == back.Generation() && d.state == state;
     if (!bMirror || !whole) {
         // The view shows something else now, or only part of it is painted.
         if (!Intersect(rcInvalid, rcIncremental).IsEmpty()) d.mirror.bValid = false;
@@ -254,6 +257,7 @@ CTripPainter::ViewPart CTripPainter::ViewClip(DrawnView& d, const PaintState& st
     const Rect area = ChangedMirrorArea(d.mirror, rcMirror, m_skin.Crop(state.m_nCarType));
     d.window = &window;
     d.nWindowGeneration = window.Generation();
+    d.nBackGeneration = back.Generation();
     d.state = state;
     if (same && rcInvalid == rcIncremental) return {area, true};
     return {rcInvalid, false};

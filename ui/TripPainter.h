@@ -119,11 +119,11 @@ private:
         plat::COLORREF crBack = 0, crText = 0;
         bool bValid = false;
     };
-    // A view as last painted whole or by changed parts: the window's surface (which
-    // allocation of it), the state, and the mirror drawn there.
+    // A view as last painted whole or by changed parts: the window's surface and the view's
+    // background surface (which allocation of each), the state, and the mirror drawn there.
     struct DrawnView {
         const plat::Surface* window = nullptr;
-        uint64_t nWindowGeneration = 0;
+        uint64_t nWindowGeneration = 0, nBackGeneration = 0;
         PaintState state;
         DrawnMirror mirror;
     };
@@ -152,8 +152,8 @@ private:
         bool bIncremental = false;  // only the mirror's changed part is drawn
     };
     ViewPart ViewClip(DrawnView& d, const PaintState& state, const plat::Surface& window,
-                      const plat::Rect& rcInvalid, const plat::Rect& rcIncremental,
-                      const plat::Rect& rcMirror, bool bMirror);
+                      const plat::Surface& back, const plat::Rect& rcInvalid,
+                      const plat::Rect& rcIncremental, const plat::Rect& rcMirror, bool bMirror);
     // The part of `rcMirror` to draw again for `drawn` (all unless it matches), and `drawn`
     // made to match the canvas.
     plat::Rect ChangedMirrorArea(DrawnMirror& drawn, const plat::Rect& rcMirror,

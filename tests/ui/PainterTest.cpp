@@ -526,7 +526,8 @@ namespace {
 
 // A window surface made again between two paints (the window was resized, or its surface
 // freed and made anew) holds none of the first paint: the second paint draws it whole, even
-// with the canvas unchanged and the same surface object at the same size.
+// with the canvas unchanged and the same surface object at the same size; and so it does when
+// the view's background surface was made again.
 TEST_F(PainterTest, AWindowSurfaceMadeAgainIsPaintedWhole) {
     painttest::WriteFlatSkin(root, SkinId::ComBlue, ui::Res::W1024);
     PaintRig rig(4, 0, 1);
@@ -546,6 +547,17 @@ TEST_F(PainterTest, AWindowSurfaceMadeAgainIsPaintedWhole) {
         rig.pPainter->Paint(state, window, rcFrame);
         EXPECT_EQ(painttest::CountDiffering(window, want, rcFrame), 0);
     }
+    // The same for the box's background surface made again (a skin set up anew).
+    PaintState state = painttest::MirrorState(4);
+    state.m_bPip = true;
+    plat::Surface window = rig.Window(true);
+    rig.PaintAll(state, window);
+    rig.skin.m_pip.Create(rig.skin.m_pip.Width(), rig.skin.m_pip.Height(), plat::Rgb(9, 99, 199));
+    rig.PaintAll(state, window);
+    ui::CTripPainter fresh(rig.skin, *rig.pImages, rig.fonts, rig.mutex, rig.canvas);
+    plat::Surface want = rig.Window(true);
+    fresh.Paint(state, want, want.Bounds());
+    EXPECT_EQ(painttest::CountDiffering(window, want, window.Bounds()), 0);
 }
 
 }  // namespace
