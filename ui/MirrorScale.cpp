@@ -85,11 +85,13 @@ public:
     // A canvas row as levels: a pass without a branch for the skin's two colours, and one
     // through operator() only when the row holds another colour.
     void MeasureRow(const uint32_t* in, int32_t* out, int from, int to) const {
-        bool other = false;
+        // In locals: the levels written could alias the colours for all the compiler knows.
+        const uint32_t back = m_back, text = m_text;
+        uint32_t other = 0;
         for (int x = from; x < to; ++x) {
             const uint32_t pixel = in[x] & 0xFFFFFF;
-            out[x] = pixel == m_back ? 0 : 255;
-            other |= (pixel != m_back) & (pixel != m_text);
+            out[x] = pixel == back ? 0 : 255;
+            other |= uint32_t(pixel != back) & uint32_t(pixel != text);
         }
         if (other) [[unlikely]]
             for (int x = from; x < to; ++x) out[x] = (*this)(in[x]);
