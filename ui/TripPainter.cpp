@@ -73,15 +73,23 @@ PaintResult CTripPainter::Paint(const PaintState& state, plat::Surface& window,
         Target(window, rcInvalid).Fill(layout.Screen(), kBlack);
         return result;
     }
-    // The canvas the clip is chosen by is the one painted: the reader waits meanwhile.
-    plat::MutexLock lock(m_bufferMutex);
-    const PaintState now = WithMirrorFlags(state);
     if (state.m_bPip) {
-        m_statusDrawn.mirror.bValid = false;
-        PaintPipView(window, rcInvalid, now, result);
+        // The button is drawn after the box, without "BUFFER_MUTEX": its picture may be
+        // decoded at its first draw, and the reader need not wait for that.
+        const bool bButtonFits = PipButtonStaysInItsRect(state);
+        {
+            plat::MutexLock lock(m_bufferMutex);
+            m_statusDrawn.mirror.bValid = false;
+            PaintPipView(window, rcInvalid, WithMirrorFlags(state), bButtonFits, result);
+        }
+        CPaintTarget dc = OwnTarget(window, rcInvalid);
+        DrawPipButton(dc, state, false);
         result.bRaisePip = true;
         return result;
     }
+    // The canvas the clip is chosen by is the one painted: the reader waits meanwhile.
+    plat::MutexLock lock(m_bufferMutex);
+    const PaintState now = WithMirrorFlags(state);
     m_pipDrawn.mirror.bValid = false;
     const ViewPart part =
         ViewClip(m_statusDrawn, now, window, m_skin.m_base, rcInvalid, layout.rcStatus,
@@ -167,13 +175,14 @@ void CTripPainter::PaintStatusArea(CPaintTarget& dc, const PaintState& state, Pa
 
 // The box is drawn straight into the window (whose surface is the box): whole, or, when the
 // window shows this box's mirror already, only the part of the mirror a canvas change reaches
-// and the auto-hide button, which is blended into the PIP surface again at every paint.
+// (the caller draws the auto-hide button after it, blended into the PIP surface again at every
+// paint; `bButtonFits`: that blend stays inside the button's rectangle).
 void CTripPainter::PaintPipView(plat::Surface& window, const Rect& rcInvalid,
-                                const PaintState& state, PaintResult& result) {
+                                const PaintState& state, bool bButtonFits, PaintResult& result) {
     const SkinLayout& layout = m_skin.m_layout;
     const Rect& rcMirror = layout.rcPip[1];
-    const bool mirror = ShowsMirror(state) && m_canvas.IsValid() && MirrorCovers(state, rcMirror) &&
-                        PipButtonStaysInItsRect(state);
+    const bool mirror =
+        ShowsMirror(state) && m_canvas.IsValid() && MirrorCovers(state, rcMirror) && bButtonFits;
     const ViewPart part = ViewClip(m_pipDrawn, state, window, m_skin.m_pip, rcInvalid,
                                    window.Bounds(), rcMirror, mirror);
     CPaintTarget dc = OwnTarget(window, rcInvalid);
@@ -186,7 +195,6 @@ void CTripPainter::PaintPipView(plat::Surface& window, const Rect& rcInvalid,
     } else {
         PaintPipBox(dc, state, result);
     }
-    DrawPipButton(dc, state, false);
 }
 
 void CTripPainter::PaintPipBox(CPaintTarget& dc, const PaintState& state, PaintResult& result) {

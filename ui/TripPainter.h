@@ -131,7 +131,7 @@ private:
     void PaintFullView(CPaintTarget& dc, const PaintState& state, PaintResult& result);
     void PaintStatusArea(CPaintTarget& dc, const PaintState& state, PaintResult& result);
     void PaintPipView(plat::Surface& window, const plat::Rect& rcInvalid, const PaintState& state,
-                      PaintResult& result);
+                      bool bButtonFits, PaintResult& result);
     void PaintPipBox(CPaintTarget& dc, const PaintState& state, PaintResult& result);
     void DrawLines(CPaintTarget& dc, const TextLines& lines);
     // The state with the mirror's flags as they are now; the caller holds "BUFFER_MUTEX".
