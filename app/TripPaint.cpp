@@ -18,10 +18,11 @@ using namespace trip;
 void CTripDlg::CreateFonts() {
     ui::CreateTripFonts(m_skin.m_layout.nClockFontHeight, m_fonts);
     // The reader writes the status flags with the canvas under "BUFFER_MUTEX"; the painter
-    // reads them under it as well.
+    // reads them under it as well, and where the reader drew into the canvas since its last look.
     auto flags = [this] { return ui::MirrorFlags{m_vehicle.m_bBlank, m_vehicle.m_bIdle}; };
+    auto changes = [this](uint64_t& stamp) { return m_mirror.CanvasChangedSince(stamp); };
     m_pPainter = std::make_unique<ui::CTripPainter>(m_skin, m_images, m_fonts, m_mirror.Mutex(),
-                                                    m_mirror.Canvas(), flags);
+                                                    m_mirror.Canvas(), flags, changes);
 }
 // Paints what is invalid into the window's own surface (the frame buffer that reaches the
 // screen), under "CDC_MUTEX"; the painter takes "BUFFER_MUTEX" inside it for the mirror.

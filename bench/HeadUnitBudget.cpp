@@ -1,21 +1,31 @@
 // What the head unit pays for the trip window, measured against the running program with the
 // largest skin at 1024 by 600 while a stand-in MCU streams screen frames at the full wire rate
-// (11,520 bytes a second). Each figure is printed beside a baseline measured in the same run:
+// (11,520 bytes a second). Each figure is printed beside a baseline measured in the same run,
+// and the table ends with the budget's aims and which of them are met:
 //   start-up   start of the process to its first painted frame, against the decode of the
 //              skin's image 0 alone; the aim is for the part after the program's own 1000 ms
 //              wait before its window, timed from the trace line that ends the wait
 //   memory     private dirty pages after start-up and after the streaming, against the size
-//              of the two screen surfaces; then the same pages by kind of mapping
+//              of the two screen surfaces; then the same pages by kind of mapping; the
+//              start-up peak, counted in-process (operator new) and sampled from /proc
 //   CPU        the program's CPU time per second of wire traffic, against the bench's own
-//              CPU time for writing the same bytes; and each of the program's threads apart
-//              (share of a core, times scheduled a second; the serial reader is the one
-//              scheduled about five times a frame)
+//              CPU time for writing the same bytes; the same with the line idle; and each of
+//              the program's threads apart (share of a core, times scheduled a second; the
+//              serial reader is the one scheduled about three times a frame)
 //   latency    a screen frame's last byte on the line to its pixels on the screen, median and
 //              99th percentile, against the frame's own wire time (window run in-process here,
 //              composing the screen as the program's message loop does)
-// The first three run the program itself (build/<preset>/app/trip) as a child process.
-//   HeadUnitBudget [--stream-seconds S] [--latency-frames N]
-// Exit status 0, 1 when a run failed, 2 on bad options.
+//   copies     the bytes the program copies and compares (memcpy, memmove, memcmp, bcmp) per
+//              frame, counted in-process with the screen unobserved as in the child, against
+//              one copy of the PIP box (350 x 140 x 4 bytes); checked once against the
+//              child's own CPU time per frame from /proc
+//   kernels    the paints, the blend and the skin decode through their public entry points,
+//              against memcpy of a frame, pixman and libpng (BudgetKernels.h)
+// The start-up, memory and CPU figures run the program itself (build/<preset>/app/trip) as a
+// child process.
+//   HeadUnitBudget [--stream-seconds S] [--idle-seconds S] [--latency-frames N]
+//                  [--count-frames N]
+// Exit status 0, 1 when a run failed, 2 on bad options. Aims not met do not fail the run.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -39,6 +49,8 @@
 #include <thread>
 #include <vector>
 
+#include "BudgetCounters.h"
+#include "BudgetKernels.h"
 #include "SkinImage0.h"
 #include "app/TripDlg.h"
 #include "platform/Files.h"
@@ -131,12 +143,23 @@ private:
 
 // Streams frames at the wire rate, in pieces of about a millisecond's bytes, for `seconds`;
 // `onFrameEnd` is called right after each frame's last byte went out.
+// The frames repeat every ten (five pages, two phases): made once, so that streaming copies
+// nothing of the bench's own.
+const Bytes& FrameOnWire(int k) {
+    static const std::vector<Bytes> frames = [] {
+        std::vector<Bytes> out;
+        for (int i = 0; i < 10; ++i) out.push_back(ScreenFrameOnWire(5 + i % 5, i / 5));
+        return out;
+    }();
+    return frames[size_t(k % 10)];
+}
+
 template <class OnFrameEnd>
 bool Stream(Line& line, double seconds, OnFrameEnd onFrameEnd) {
     const auto start = Clock::now();
     double sent = 0;
     for (int k = 0;; ++k) {
-        const Bytes frame = ScreenFrameOnWire(5 + k % 5, k / 5);
+        const Bytes& frame = FrameOnWire(k);
         for (size_t at = 0; at < frame.size();) {
             const double due = sent / kWireBytesPerSecond;
             const double now = std::chrono::duration<double>(Clock::now() - start).count();
@@ -420,12 +443,50 @@ struct ChildFigures {
     long memoryStartKb = 0, memoryStreamKb = 0;
     MemoryBreakdown breakdownStart, breakdownStream;
     double cpuMs = 0, benchCpuMs = 0, wireSeconds = 0;
+    double idleCpuMs = 0, idleSeconds = 0;
+    int frames = 0;
+    long startPeakAnonKb = 0;  // the largest RssAnon sampled until a second after the paint
+    long peakResidentKb = 0;   // VmHWM at the end
     // Each thread's share of a core and times scheduled per second while streaming, the
     // largest share first.
     std::vector<std::pair<double, double>> threads;
 };
 
-bool RunChild(const Setup& setup, double streamSeconds, ChildFigures& out) {
+long StatusKb(pid_t pid, const std::string& key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string word;
+    long value = 0;
+    while (in >> word)
+        if (word == key && in >> value) return value;
+    return 0;
+}
+
+// The largest anonymous resident size of a process (RssAnon of /proc/<pid>/status), sampled
+// every millisecond from construction to Stop: the start-up's peak as seen from outside. A
+// peak shorter than a sample can slip through, and the kernel updates the figure in batches.
+class AnonPeakSampler {
+public:
+    explicit AnonPeakSampler(pid_t pid)
+        : m_thread([this, pid] {
+              while (!m_bStop) {
+                  m_nPeakKb = std::max(m_nPeakKb.load(), StatusKb(pid, "RssAnon:"));
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          }) {}
+    ~AnonPeakSampler() { Stop(); }
+    long Stop() {
+        m_bStop = true;
+        if (m_thread.joinable()) m_thread.join();
+        return m_nPeakKb;
+    }
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::atomic<long> m_nPeakKb{0};
+    std::thread m_thread;
+};
+
+bool RunChild(const Setup& setup, double streamSeconds, double idleSeconds, ChildFigures& out) {
     Line line;
     if (!line.Open()) return false;
     const std::string program = std::string(TRIP_BINARY_DIR) + "/app/trip";
@@ -454,6 +515,7 @@ bool RunChild(const Setup& setup, double streamSeconds, ChildFigures& out) {
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;
+    AnonPeakSampler sampler(pid);
     TraceTimes times;
     bool ok = WaitForFirstPaint(log, std::chrono::seconds(30), times);
     if (ok) out.firstPaintMs = Ms(times.firstPaint - start);
@@ -461,12 +523,19 @@ bool RunChild(const Setup& setup, double streamSeconds, ChildFigures& out) {
     if (times.bAny) out.afterFirstLineMs = Ms(times.firstPaint - times.firstLine);
     if (ok) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
+        out.startPeakAnonKb = sampler.Stop();
         out.memoryStartKb = PrivateDirtyKb(pid);
         out.breakdownStart = BreakDownMemory(pid);
+        // The line idle: nothing is written, the reader waits in its reads.
+        const double idleBefore = CpuMs(pid);
+        const auto idleStart = Clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
+        out.idleSeconds = std::chrono::duration<double>(Clock::now() - idleStart).count();
+        out.idleCpuMs = CpuMs(pid) - idleBefore;
         const double cpuBefore = CpuMs(pid), benchBefore = ThreadCpuMs();
         const auto threadsBefore = CpuByThread(pid);
         const auto streamStart = Clock::now();
-        ok = Stream(line, streamSeconds, [](int, Clock::time_point, size_t) {});
+        ok = Stream(line, streamSeconds, [&](int, Clock::time_point, size_t) { ++out.frames; });
         out.wireSeconds = std::chrono::duration<double>(Clock::now() - streamStart).count();
         out.cpuMs = CpuMs(pid) - cpuBefore;
         for (const auto& [tid, after] : CpuByThread(pid)) {
@@ -479,7 +548,9 @@ bool RunChild(const Setup& setup, double streamSeconds, ChildFigures& out) {
         out.benchCpuMs = ThreadCpuMs() - benchBefore;
         out.memoryStreamKb = PrivateDirtyKb(pid);
         out.breakdownStream = BreakDownMemory(pid);
+        out.peakResidentKb = StatusKb(pid, "VmHWM:");
     }
+    sampler.Stop();
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -560,29 +631,156 @@ bool RunLatency(const Setup& setup, int frameCount, Latency& out) {
     return true;
 }
 
+// --- copies per frame and the start-up heap, with the window in this process ---------------
+
+struct Counting {
+    double bytesPerFrame = -1, copiedPerFrame = -1, comparedPerFrame = -1;
+    int64_t startHeapPeak = -1;  // operator new's peak from the window's creation to its finish
+    int frames = 0;
+};
+
+// The program's window as RunLatency runs it, with the screen unobserved as in the child (it
+// composes nothing), counting the bytes copied and compared from the tenth frame on.
+bool RunCounting(const Setup& setup, int frameCount, Counting& out) {
+    Line line;
+    if (!line.Open()) return false;
+    plat::ConfigureTrace({false, ""});
+    plat::SetDeviceRoot(setup.root);
+    plat::SetModuleFileName(u"\\Trip\\TRIP.exe");
+    plat::SetSerialOverride(kPort, line.SlavePath());
+    plat::ScreenOptions options;
+    options.width = kScreenWidth;
+    options.height = kScreenHeight;
+    plat::HostScreen screen;
+    if (!screen.Start(options)) return false;
+    const int64_t heapBefore = budget::HeapBytes();
+    budget::ResetHeapPeak();
+    auto dlg = std::make_unique<CTripDlg>();
+    if (!dlg->CreateModeless(plat::Hwnd{})) return false;
+    // Until the rest of skin set-up has run (a timer shortly after the window is up).
+    const auto settle = Clock::now() + std::chrono::milliseconds(500);
+    while (Clock::now() < settle || dlg->m_skin.m_bFinishPending) {
+        if (plat::PumpMessages() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        screen.Idle();
+        if (Clock::now() > settle + std::chrono::seconds(5)) break;
+    }
+    out.startHeapPeak = budget::HeapPeakBytes() - heapBefore;
+
+    constexpr int kWarmFrames = 10;
+    std::atomic<bool> done{false};
+    std::atomic<int> counted{0};
+    budget::CopyCount first, last;
+    const double seconds =
+        (frameCount + kWarmFrames + 1) * double(FrameOnWire(0).size()) / kWireBytesPerSecond;
+    std::thread mcu([&] {
+        Stream(line, seconds, [&](int k, Clock::time_point, size_t) {
+            if (k == kWarmFrames) first = budget::CopiedBytes();
+            if (k > kWarmFrames) last = budget::CopiedBytes(), counted = k - kWarmFrames;
+        });
+        done = true;
+    });
+    while (!done) {
+        const int handled = plat::PumpMessages();
+        screen.Idle();
+        if (handled == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    mcu.join();
+    dlg.reset();
+    screen.Stop();
+    plat::SetSerialOverride(kPort, "");
+    out.frames = counted;
+    if (out.frames <= 0) return false;
+    out.copiedPerFrame = double(last.copied - first.copied) / out.frames;
+    out.comparedPerFrame = double(last.compared - first.compared) / out.frames;
+    out.bytesPerFrame = out.copiedPerFrame + out.comparedPerFrame;
+    return true;
+}
+
 }  // namespace
 
+// --- the table -------------------------------------------------------------------------------
+
+// One row of the budget's aims: the figure, its baseline from the same run, the aim, and
+// whether it is met (a figure not measured meets nothing).
+struct AimRow {
+    std::string figure;
+    double value = -1;
+    std::string unit;
+    std::string baseline;
+    std::string aim;
+    bool bMet = false;
+};
+
+void PrintAims(const std::vector<AimRow>& rows) {
+    std::printf("\n%-40s %14s  %-34s %-22s %s\n", "the budget's aims", "value", "baseline", "aim",
+                "met");
+    int met = 0;
+    for (const AimRow& r : rows) {
+        char value[32];
+        if (r.value < 0)
+            std::snprintf(value, sizeof value, "-");
+        else
+            std::snprintf(value, sizeof value, "%.3f %s", r.value, r.unit.c_str());
+        std::printf("%-40s %14s  %-34s %-22s %s\n", r.figure.c_str(), value, r.baseline.c_str(),
+                    r.aim.c_str(), r.bMet ? "yes" : "NO");
+        met += r.bMet;
+    }
+    std::printf("%d of %zu aims met\n", met, rows.size());
+}
+
+void AddKernelAims(const std::vector<budget::KernelRow>& kernels, std::vector<AimRow>& aims) {
+    std::printf("\n%-40s %10s %10s %8s  %s\n", "kernel (best of 7 rounds)", "us", "baseline",
+                "ratio", "baseline, note");
+    for (const budget::KernelRow& k : kernels) {
+        const bool measured = k.valueUs > 0 && k.baselineUs > 0;
+        const double ratio = measured ? k.valueUs / k.baselineUs : -1;
+        std::printf("%-40s %10.2f %10.2f %8.3f  %s; %s\n", k.name.c_str(), k.valueUs, k.baselineUs,
+                    ratio, k.baselineName.c_str(), k.note.c_str());
+        char aim[48];
+        if (k.bFaster)
+            std::snprintf(aim, sizeof aim, ">= %.1fx faster", k.minSpeedup);
+        else
+            std::snprintf(aim, sizeof aim, "<= %.2fx", k.maxRatio);
+        const bool met =
+            measured && (k.bFaster ? 1.0 / ratio >= k.minSpeedup : ratio <= k.maxRatio);
+        aims.push_back({k.name, measured ? (k.bFaster ? 1.0 / ratio : ratio) : -1,
+                        k.bFaster ? "x faster" : "x", k.baselineName, aim, met});
+    }
+}
+
 int main(int argc, char** argv) {
-    double streamSeconds = 60;
-    int latencyFrames = 300;
+    double streamSeconds = 60, idleSeconds = 10;
+    int latencyFrames = 300, countFrames = 100;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             std::printf(
-                "usage: HeadUnitBudget [--stream-seconds S] [--latency-frames N]\n"
-                "Start-up, memory, CPU and latency of the trip window at 1024x600 with\n"
-                "the largest skin, frames at the full wire rate (default 60 s, 300\n"
-                "frames). Exit status 0, 1 when a run failed, 2 on bad options.\n");
+                "usage: HeadUnitBudget [--stream-seconds S] [--idle-seconds S]\n"
+                "                      [--latency-frames N] [--count-frames N]\n"
+                "Start-up, memory, CPU (streaming and idle), latency, copies per frame and the\n"
+                "paint, blend and decode kernels of the trip window at 1024x600 with the\n"
+                "largest skin, frames at the full wire rate (defaults 60 s, 10 s, 300 and\n"
+                "100 frames), each beside its baseline, then the budget's aims and which are\n"
+                "met. Exit status 0, 1 when a run failed, 2 on bad options.\n");
             return 0;
         }
-        if (arg == "--stream-seconds" && i + 1 < argc) {
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--stream-seconds" && hasValue) {
             streamSeconds = std::atof(argv[++i]);
-        } else if (arg == "--latency-frames" && i + 1 < argc) {
+        } else if (arg == "--idle-seconds" && hasValue) {
+            idleSeconds = std::atof(argv[++i]);
+        } else if (arg == "--latency-frames" && hasValue) {
             latencyFrames = std::atoi(argv[++i]);
+        } else if (arg == "--count-frames" && hasValue) {
+            countFrames = std::atoi(argv[++i]);
         } else {
             std::fprintf(stderr, "HeadUnitBudget: unknown option '%s' (see --help)\n", argv[i]);
             return 2;
         }
+    }
+    if (streamSeconds <= 0 || idleSeconds < 0 || latencyFrames <= 0 || countFrames <= 0) {
+        std::fprintf(stderr, "HeadUnitBudget: durations and frame counts must be positive\n");
+        return 2;
     }
     Setup setup;
     if (!MakeDeviceRoot(setup)) {
@@ -595,13 +793,27 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     const double decodeMs = DecodeImage0Ms(setup);
     ChildFigures child;
-    std::printf("streaming for %.0f s against the program...\n", streamSeconds);
+    std::printf("idle for %.0f s, then streaming for %.0f s against the program...\n", idleSeconds,
+                streamSeconds);
     std::fflush(stdout);
-    const bool childOk = RunChild(setup, streamSeconds, child);
+    const bool childOk = RunChild(setup, streamSeconds, idleSeconds, child);
     Latency latency;
     std::printf("latency over %d frames in-process...\n", latencyFrames);
     std::fflush(stdout);
     const bool latencyOk = RunLatency(setup, latencyFrames, latency);
+    Counting counting;
+    std::printf("copies over %d frames in-process...\n", countFrames);
+    std::fflush(stdout);
+    const bool countingOk = RunCounting(setup, countFrames, counting);
+    std::printf("kernels...\n");
+    std::fflush(stdout);
+    std::string skinBytes;
+    {
+        std::ifstream in(setup.root + "/Trip/" + setup.skinFile, std::ios::binary);
+        skinBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::vector<budget::KernelRow> kernels =
+        budget::MeasureKernels(std::string(benchsupport::SkinImage0(skinBytes)));
     std::error_code error;
     fs::remove_all(setup.root, error);
 
@@ -618,18 +830,31 @@ int main(int argc, char** argv) {
                 "(how it was counted before the wait's end was traced)");
     std::printf("%-34s %9ld kB %11.0f kB %8.2f  %s\n", "private dirty after start-up",
                 child.memoryStartKb, surfacesKb, child.memoryStartKb / surfacesKb,
-                "< 8192 kB (two surfaces)");
+                "(two screen surfaces as the baseline)");
     std::printf("%-34s %9ld kB %11.0f kB %8.2f  %s\n", "private dirty after streaming",
-                child.memoryStreamKb, surfacesKb, child.memoryStreamKb / surfacesKb,
-                "< 8192 kB (two surfaces)");
+                child.memoryStreamKb, surfacesKb, child.memoryStreamKb / surfacesKb, "<= 6144 kB");
+    const double heapPeakKb = counting.startHeapPeak / 1024.0;
+    std::printf("%-34s %9.0f kB %11.0f kB %8.2f  %s\n", "start-up heap peak (operator new)",
+                heapPeakKb, surfacesKb, heapPeakKb / surfacesKb, "<= 8192 kB, in-process");
+    std::printf("%-34s %9ld kB %11.0f kB %8.2f  %s\n", "  from outside: RssAnon peak",
+                child.startPeakAnonKb, surfacesKb, child.startPeakAnonKb / surfacesKb,
+                "(/proc/<pid>/status every ms, the child's start-up)");
+    std::printf("%-34s %9ld kB %11.0f kB %8.2f  %s\n", "  peak resident set (VmHWM)",
+                child.peakResidentKb, surfacesKb, child.peakResidentKb / surfacesKb,
+                "(libraries' shared pages included)");
+    const double benchShare =
+        child.wireSeconds > 0 ? child.benchCpuMs / (child.wireSeconds * 10) : -1;
     const double cpuShare = child.wireSeconds > 0 ? child.cpuMs / (child.wireSeconds * 10) : -1;
     std::printf("%-34s %9.3f %% %11.3f %%  %8.2f  %s\n", "CPU per second of wire traffic", cpuShare,
-                child.benchCpuMs / (child.wireSeconds * 10),
-                cpuShare / std::max(1e-9, child.benchCpuMs / (child.wireSeconds * 10)),
-                "< 0.2 % of a core (bench's own writing)");
+                benchShare, cpuShare / std::max(1e-9, benchShare),
+                "<= 0.10 % of a core (bench's own writing)");
     std::printf("  per thread, %% of a core / times scheduled a second:");
     for (const auto& [share, slices] : child.threads) std::printf("  %.3f / %.0f", share, slices);
     std::printf("\n");
+    const double idleShare =
+        child.idleSeconds > 0 ? child.idleCpuMs / (child.idleSeconds * 10) : -1;
+    std::printf("%-34s %9.3f %% %11.3f %%  %8.2f  %s\n", "CPU with the line idle", idleShare,
+                cpuShare, idleShare / std::max(1e-9, cpuShare), "<= 0.02 % of a core (streaming)");
     std::printf("%-34s %9.2f ms %11.1f ms %8.3f  %s\n", "latency, median", latency.medianMs,
                 latency.frameWireMs, latency.medianMs / latency.frameWireMs, "");
     std::printf("%-34s %9.2f ms %11.1f ms %8.3f  %s\n", "latency, 99th percentile", latency.p99Ms,
@@ -637,6 +862,29 @@ int main(int argc, char** argv) {
                 "< 0.1 (frame's wire time)");
     std::printf("(%d frames timed, %d without a change before the next frame ended)\n",
                 latency.frames, latency.missed);
+    constexpr double kBoxBytes = 350.0 * 140 * 4;
+    std::printf("%-34s %9.1f kB %11.1f kB %8.3f  %s\n", "bytes copied or compared a frame",
+                counting.bytesPerFrame / 1024, kBoxBytes / 1024, counting.bytesPerFrame / kBoxBytes,
+                "<= 40 kB (one copy of the PIP box)");
+    std::printf("  of it copied %.1f kB, compared %.1f kB, over %d frames\n",
+                counting.copiedPerFrame / 1024, counting.comparedPerFrame / 1024, counting.frames);
     PrintBreakdown(child.breakdownStart, child.breakdownStream);
-    return childOk && latencyOk ? 0 : 1;
+
+    std::vector<AimRow> aims = {
+        {"CPU while frames stream", cpuShare, "%", "bench's own writing", "<= 0.10 % of a core",
+         cpuShare >= 0 && cpuShare <= 0.10},
+        {"CPU with the line idle", idleShare, "%", "streaming", "<= 0.02 % of a core",
+         idleShare >= 0 && idleShare <= 0.02},
+        {"bytes copied or compared a frame", counting.bytesPerFrame / 1024, "kB",
+         "one copy of the PIP box", "<= 40 kB", countingOk && counting.bytesPerFrame <= 40 * 1024},
+        {"private dirty after streaming", double(child.memoryStreamKb), "kB", "two surfaces",
+         "<= 6144 kB", childOk && child.memoryStreamKb <= 6144},
+        {"start-up heap peak", heapPeakKb, "kB", "two surfaces", "<= 8192 kB",
+         countingOk && heapPeakKb <= 8192},
+        {"latency, 99th percentile", latency.p99Ms / latency.frameWireMs, "x", "frame's wire time",
+         "< 0.1", latencyOk && latency.p99Ms / latency.frameWireMs < 0.1},
+    };
+    AddKernelAims(kernels, aims);
+    PrintAims(aims);
+    return childOk && latencyOk && countingOk ? 0 : 1;
 }

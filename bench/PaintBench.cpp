@@ -54,10 +54,22 @@ struct Scene {
                 if ((x / 6 + page) % 3 != 0)
                     m_canvas.BitBlt(x, 8 * page, 1, 8, m_skin.m_glyphStrip, (x * 37 + page) & 0x7E,
                                     0);
-        m_pPainter =
-            std::make_unique<ui::CTripPainter>(m_skin, *m_pImages, m_fonts, m_mutex, m_canvas);
+        m_pPainter = std::make_unique<ui::CTripPainter>(
+            m_skin, *m_pImages, m_fonts, m_mutex, m_canvas, ui::MirrorFlagsSource{},
+            [this](uint64_t& stamp) { return ChangedSince(stamp); });
         m_bReady = true;
     }
+    // Where the bench drew into the canvas, told to the painter as the mirror display tells it.
+    void Drew(const plat::Rect& rc) { ++m_nNow, m_changed = rc; }
+    plat::Rect ChangedSince(uint64_t& stamp) const {
+        const plat::Rect since = stamp == 0        ? m_canvas.Bounds()
+                                 : stamp == m_nNow ? plat::Rect{}
+                                                   : m_changed;
+        stamp = m_nNow;
+        return since;
+    }
+    uint64_t m_nNow = 1;
+    plat::Rect m_changed;
     bool m_bReady = false;
     std::unique_ptr<CSkinImageSet> m_pImages = std::make_unique<CSkinImageSet>();
     ui::TripSkin m_skin;
@@ -152,13 +164,16 @@ void PaintAfterChanges(benchmark::State& state, bool bPip, const plat::Rect& rcC
     for (auto _ : state) {
         lit = !lit;
         scene.m_canvas.FillRect(rcChanged, lit ? layout.crText : layout.crBack);
+        scene.Drew(rcChanged);
         benchmark::DoNotOptimize(scene.m_pPainter->Paint(paint, window, rcInvalid));
         benchmark::ClobberMemory();
     }
     scene.m_canvas = before;
+    scene.Drew(before.Bounds());
 }
 constexpr plat::Rect kFewRows{0, 56, 320, 59};
 constexpr plat::Rect kEveryRow{100, 0, 101, 120};
+constexpr plat::Rect kWholeCanvas{0, 0, 320, 120};  // a page change of the car's display
 void BM_PipPaintFewRowsChanged(benchmark::State& state) {
     PaintAfterChanges(state, true, kFewRows);
 }
@@ -170,6 +185,12 @@ void BM_MirrorUpdateFewRowsChanged(benchmark::State& state) {
 }
 void BM_MirrorUpdateEveryRowChanged(benchmark::State& state) {
     PaintAfterChanges(state, false, kEveryRow);
+}
+void BM_PipPaintWholeCanvasChanged(benchmark::State& state) {
+    PaintAfterChanges(state, true, kWholeCanvas);
+}
+void BM_MirrorUpdateWholeCanvasChanged(benchmark::State& state) {
+    PaintAfterChanges(state, false, kWholeCanvas);
 }
 
 // The box's mirror alone: the coverage shrink of the crop into the mirror frame.
@@ -198,6 +219,8 @@ BENCHMARK(BM_PipPaintFewRowsChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PipPaintEveryRowChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MirrorUpdateFewRowsChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MirrorUpdateEveryRowChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PipPaintWholeCanvasChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MirrorUpdateWholeCanvasChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PipMirrorShrink)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -214,5 +237,8 @@ int main(int argc, char** argv) {
                                            {"BM_PipPaintEveryRowChanged", "BM_Memcpy"},
                                            {"BM_MirrorUpdateFewRowsChanged", "BM_Memcpy"},
                                            {"BM_MirrorUpdateEveryRowChanged", "BM_Memcpy"},
+                                           {"BM_PipPaintWholeCanvasChanged", "BM_Memcpy"},
+                                           {"BM_MirrorUpdateWholeCanvasChanged", "BM_Memcpy"},
+                                           {"BM_PipMirrorShrink", "BM_Memcpy"},
                                        });
 }

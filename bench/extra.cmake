@@ -61,8 +61,15 @@ endif()
 
 # The head unit's budget: the program itself against a stand-in MCU on a pty (not a Google
 # Benchmark program; it prints its own table).
-add_executable(HeadUnitBudget HeadUnitBudget.cpp)
+# BudgetCounters.cpp replaces memcpy, memcmp and operator new of the whole program to count
+# them; BudgetKernels.cpp times the paints, the blend against pixman and the decode against
+# libpng.
+add_executable(HeadUnitBudget HeadUnitBudget.cpp BudgetCounters.cpp BudgetKernels.cpp)
 target_include_directories(HeadUnitBudget PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(HeadUnitBudget PRIVATE trip_app trip_warnings)
+target_link_libraries(HeadUnitBudget PRIVATE trip_app trip_warnings PkgConfig::BENCH_PNG ${CMAKE_DL_LIBS})
+if(BENCH_PIXMAN_FOUND)
+  target_link_libraries(HeadUnitBudget PRIVATE PkgConfig::BENCH_PIXMAN)
+  target_compile_definitions(HeadUnitBudget PRIVATE TRIP_HAVE_PIXMAN)
+endif()
 target_compile_definitions(HeadUnitBudget PRIVATE TRIP_BINARY_DIR="${PROJECT_BINARY_DIR}")
 add_dependencies(HeadUnitBudget trip skins)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "mcu/GlyphStrip.h"
 #include "mcu/RunDecoder.h"
@@ -19,6 +20,7 @@ MirrorDisplay::MirrorDisplay() {
 bool MirrorDisplay::Create(plat::COLORREF back, plat::COLORREF lit) {
     if (!m_mutex.IsOpen()) return false;
     plat::MutexLock lock(m_mutex);
+    NoteCanvasChange(0, kPages - 1, 0, kColumns - 1);
     return m_canvas.Create(kCanvasWidth, kCanvasHeight, back) &&
            BuildGlyphStrip(m_glyphs, back, lit);
 }
@@ -56,14 +58,15 @@ bool MirrorDisplay::UpdatePageRow(int page, int left, int right) {
         canvasRows[row] = m_canvas.Row(page * kGlyphStripHeight + row);
         glyphRows[row] = m_glyphs.Row(row);
     }
-    bool changed = false;
+    int first = kColumns, last = -1;  // the columns that changed
     const auto copyByte = [&](int column) {
         const uint8_t value = incoming[column];
         if (value == shown[column]) return;
         for (int row = 0; draw && row < kGlyphStripHeight; ++row)
             canvasRows[row][column] = glyphRows[row][value];
         shown[column] = value;
-        changed = true;
+        first = std::min(first, column);
+        last = column;
     };
     constexpr int kBlock = 8;
     int column = left;
@@ -72,7 +75,9 @@ bool MirrorDisplay::UpdatePageRow(int page, int left, int right) {
         for (int c = column; c < column + kBlock; ++c) copyByte(c);
     }
     for (; column <= right; ++column) copyByte(column);
-    return changed;
+    if (last < 0) return false;
+    NoteCanvasChange(page, page, first, last);
+    return true;
 }
 
 bool MirrorDisplay::UpdateMirror(const ScreenRect& rect) {
@@ -117,6 +122,32 @@ void MirrorDisplay::ClearShown(plat::COLORREF back) {
 void MirrorDisplay::FillCanvas(plat::COLORREF back) {
     plat::MutexLock lock(m_mutex);
     m_canvas.FillRect({0, 0, kCanvasWidth, kCanvasHeight}, back);
+    NoteCanvasChange(0, kPages - 1, 0, kColumns - 1);
+}
+
+void MirrorDisplay::NoteCanvasChange(int firstPage, int lastPage, int firstColumn, int lastColumn) {
+    ++m_nCanvasStamp;
+    for (int page = firstPage; page <= lastPage; ++page)
+        m_pageStamps[size_t(page)] = m_nCanvasStamp;
+    for (int block = firstColumn / kColumnBlock; block <= lastColumn / kColumnBlock; ++block)
+        m_blockStamps[size_t(block)] = m_nCanvasStamp;
+}
+
+plat::Rect MirrorDisplay::CanvasChangedSince(uint64_t& stamp) const {
+    const uint64_t since = std::exchange(stamp, m_nCanvasStamp);
+    if (since >= m_nCanvasStamp) return {};
+    const auto span = [since](const auto& stamps, int unit, int& from, int& to) {
+        from = INT32_MAX, to = 0;
+        for (size_t i = 0; i < stamps.size(); ++i) {
+            if (stamps[i] <= since) continue;
+            from = std::min(from, int(i) * unit);
+            to = (int(i) + 1) * unit;
+        }
+    };
+    plat::Rect changed;
+    span(m_pageStamps, kGlyphStripHeight, changed.top, changed.bottom);
+    span(m_blockStamps, kColumnBlock, changed.left, changed.right);
+    return changed;
 }
 
 }  // namespace mcu

@@ -7,6 +7,11 @@
 // hand out the guarded objects and the caller holds Mutex() while using them. The reader
 // thread decodes and updates; the window thread paints from the canvas. Waits on the mutex are
 // unlimited; nothing else blocks. The frame path allocates nothing.
+//
+// The display remembers where it drew into the canvas, so that a paint redraws only what a
+// frame changed instead of comparing the canvas with a copy of its own: every change bumps a
+// stamp and marks its pages and its blocks of columns with it, and CanvasChangedSince answers
+// a reader that kept the stamp of its last look.
 #pragma once
 
 #include <array>
@@ -51,7 +56,13 @@ public:
     // Fills the whole canvas with `back`.
     void FillCanvas(plat::COLORREF back);
 
-    // Guarded objects; hold Mutex() while using them.
+    // Where the canvas was drawn since the look that returned `stamp` (0: never looked), in
+    // canvas pixels: the bounding rectangle of the pages and column blocks drawn since, empty
+    // when nothing was. `stamp` becomes the present one. Hold Mutex().
+    plat::Rect CanvasChangedSince(uint64_t& stamp) const;
+
+    // Guarded objects; hold Mutex() while using them. A write to the canvas other than
+    // through the operations above is not seen by CanvasChangedSince.
     ShownPlane Shown() const { return ShownPlane(m_Screen.data(), kPlaneBytes); }
     std::span<uint8_t, kPlaneBytes> ShownForWrite() {
         return std::span<uint8_t, kPlaneBytes>(m_Screen.data(), kPlaneBytes);
@@ -63,9 +74,17 @@ public:
     const plat::Surface& GlyphStrip() const { return m_glyphs; }
 
 private:
+    static constexpr int kColumnBlock = 8;  // columns marked together
+    static constexpr int kColumnBlocks = kColumns / kColumnBlock;
+
     bool UpdatePageRow(int page, int left, int right);
+    // Marks pages [firstPage, lastPage] and columns [firstColumn, lastColumn] as drawn.
+    void NoteCanvasChange(int firstPage, int lastPage, int firstColumn, int lastColumn);
 
     std::array<uint8_t, 2 * kPlaneBytes> m_Screen{};  // shown plane, then incoming plane
+    uint64_t m_nCanvasStamp = 0;  // of the last change; stamps of pages and blocks up to it
+    std::array<uint64_t, kPages> m_pageStamps{};
+    std::array<uint64_t, kColumnBlocks> m_blockStamps{};
     plat::Surface m_canvas;
     plat::Surface m_glyphs;
     plat::NamedMutex m_mutex;

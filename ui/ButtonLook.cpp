@@ -58,6 +58,14 @@ const LookRow& LookRowOf(int nLayoutKind) {
 
 }  // namespace
 
+bool PressedFromAlternate(const SkinLayout& layout, int nId) {
+    if (nId < 0 || nId >= kButtonCount || nId == kAutoHideButton) return false;
+    const LookRow& row = LookRowOf(layout.nLayoutKind);
+    if (row.silentIds.Contains(nId) || layout.rcButton[size_t(nId)].IsEmpty()) return false;
+    if (row.bImageButtons && ButtonImage(layout.skin, nId, true) >= 0) return false;
+    return !(row.thirdSurfaceIds.Contains(nId) && layout.nPressedSurfaceImage >= 0);
+}
+
 void DrawButtonLook(CPaintTarget& dc, TripSkin& skin, const CSkinImageSet& images,
                     const TripFonts& fonts, const ButtonLookState& state, int nId, bool bPressed) {
     if (nId < 0 || nId >= kButtonCount) return;
@@ -75,8 +83,11 @@ void DrawButtonLook(CPaintTarget& dc, TripSkin& skin, const CSkinImageSet& image
         dc.Copy(rc, skin.m_base);
     } else if (bPressed && row.thirdSurfaceIds.Contains(nId) && skin.m_pressed.IsValid()) {
         dc.Copy(rc, skin.m_pressed);
+    } else if (bPressed) {
+        if (const CRectSurface::Piece* piece = skin.m_alternate.Find(rc))
+            dc.CopyAt(piece->kept.left, piece->kept.top, piece->pixels);
     } else {
-        dc.Copy(rc, bPressed ? skin.m_alternate : skin.m_base);
+        dc.Copy(rc, skin.m_base);
     }
     const int nCaption = nId - kFirstCaptionButton;
     if (row.bCaptions && nCaption >= 0 && nCaption < kCaptionCount)

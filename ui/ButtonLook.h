@@ -25,6 +25,11 @@ struct ButtonLookState {
     bool bHold = false;
 };
 
+// Whether the pressed look of button `nId` is its rectangle of the alternate surface (not a
+// picture of its own, the third surface, the auto-hide picture or nothing): the rectangles
+// skin set-up keeps of the alternate surface.
+bool PressedFromAlternate(const SkinLayout& layout, int nId);
+
 // Draws the look of button `nId` (pressed or released) into `dc`; an id outside 0..44 or one
 // the skin leaves out draws nothing.
 void DrawButtonLook(CPaintTarget& dc, TripSkin& skin, const CSkinImageSet& images,

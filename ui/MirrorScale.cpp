@@ -82,6 +82,20 @@ public:
             return Project(pixel);
         return level;
     }
+    // A canvas row as levels: a pass without a branch for the skin's two colours, and one
+    // through operator() only when the row holds another colour.
+    void MeasureRow(const uint32_t* in, int32_t* out, int from, int to) const {
+        // In locals: the levels written could alias the colours for all the compiler knows.
+        const uint32_t back = m_back, text = m_text;
+        uint32_t other = 0;
+        for (int x = from; x < to; ++x) {
+            const uint32_t pixel = in[x] & 0xFFFFFF;
+            out[x] = pixel == back ? 0 : 255;
+            other |= uint32_t(pixel != back) & uint32_t(pixel != text);
+        }
+        if (other) [[unlikely]]
+            for (int x = from; x < to; ++x) out[x] = (*this)(in[x]);
+    }
 
 private:
     int Project(uint32_t pixel) const {
@@ -143,9 +157,8 @@ void MeasureRows(Buffers& b, const plat::Surface& canvas, const LitMeasure& meas
     if (!canvas.IsValid()) return;
     const int from = std::max(0, nLow), to = std::min(canvas.Width(), nLow + nWidth);
     for (int y = std::max(0, b.rows.nLow); y < std::min(canvas.Height(), b.rows.nHigh); ++y) {
-        const uint32_t* in = canvas.Row(y);
         int32_t* out = b.lit.data() + size_t(y - b.rows.nLow) * size_t(nWidth) - nLow;
-        for (int x = from; x < to; ++x) out[x] = measure(in[x]);
+        measure.MeasureRow(canvas.Row(y), out, from, to);
     }
 }
 
@@ -177,13 +190,18 @@ void ShrinkRow(Buffers& b, size_t k, int nWidth, double scale, const std::array<
             for (int x = 0; x < nLitWidth; ++x) sums[x] += w * Acc(lit[x]);
         }
     }
+    // The column taps in locals: the row written could alias the per-thread buffers for all
+    // the compiler knows, which would reload them at every pixel.
     const int nColumns = N > 0 ? N : b.columns.nStride;
+    const int* __restrict firstColumn = b.columns.first.data();
+    const int* __restrict weights = b.columns.weight.data();
+    const int nLowColumn = b.columns.nLow;
     for (int i = 0; i < nWidth; ++i) {
-        const Acc* s = sums + (b.columns.first[size_t(i)] - b.columns.nLow);
-        const int* wx = b.columns.weight.data() + size_t(i) * size_t(nColumns);
+        const Acc* s = sums + (firstColumn[i] - nLowColumn);
+        const int* wx = weights + size_t(i) * size_t(nColumns);
         Acc sum = 0;
         for (int t = 0; t < nColumns; ++t) sum += Acc(wx[t]) * s[t];
-        row[i] = mix[size_t(double(sum) * scale + 0.5)];
+        row[i] = mix[size_t(int64_t(double(sum) * scale + 0.5))];
     }
 }
 
@@ -213,13 +231,16 @@ void ShrinkRows(Buffers& b, const Rect& area, plat::Surface& out, double scale,
 
 }  // namespace
 
+bool DrawMirrorCovers(const Rect& dst, const Rect& srcRect) {
+    // Wider than any surface: the weights would not fit; the crops of the canvas never are.
+    return !dst.IsEmpty() && !srcRect.IsEmpty() && int64_t(srcRect.Width()) <= kMaxSourceSide &&
+           int64_t(srcRect.Height()) <= kMaxSourceSide;
+}
+
 void DrawMirror(plat::Surface& out, const Rect& dst, const plat::Surface& canvas,
                 const Rect& srcRect, plat::COLORREF crBack, plat::COLORREF crText,
                 const Rect& clip) {
-    if (dst.IsEmpty() || srcRect.IsEmpty() || !out.IsValid()) return;
-    // Wider than any surface: the weights would not fit; the crops of the canvas never are.
-    if (int64_t(srcRect.Width()) > kMaxSourceSide || int64_t(srcRect.Height()) > kMaxSourceSide)
-        return;
+    if (!DrawMirrorCovers(dst, srcRect) || !out.IsValid()) return;
     if (dst.Width() >= srcRect.Width() && dst.Height() >= srcRect.Height()) {
         out.StretchBlt(dst, canvas, srcRect, crBack, clip);
         return;

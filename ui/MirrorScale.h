@@ -26,6 +26,10 @@
 
 namespace ui {
 
+// Whether DrawMirror writes every pixel of `dst` inside the clip and the surface, whatever the
+// canvas holds (pixels outside it read as m_crBack): a background under it would not show.
+bool DrawMirrorCovers(const plat::Rect& dst, const plat::Rect& srcRect);
+
 void DrawMirror(plat::Surface& out, const plat::Rect& dst, const plat::Surface& canvas,
                 const plat::Rect& srcRect, plat::COLORREF crBack, plat::COLORREF crText,
                 const plat::Rect& clip);

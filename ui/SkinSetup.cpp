@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "ui/ButtonLook.h"
 #include "ui/ButtonPainting.h"
 #include "ui/SkinImageMap.h"
 
@@ -54,9 +55,25 @@ std::set<int> PipViewPictures(const SkinLayout& layout) {
     return pictures;
 }
 
-// A screen-size surface and the two pictures composed into it.
+// The same composition kept only inside the button rectangles: each piece on its own, so the
+// whole screen-size surface never exists.
+void Compose(CRectSurface& surface, const SkinLayout& layout, const CSkinImageSet& images,
+             Layer first, Layer second) {
+    std::vector<plat::Rect> pressed;
+    for (int id = 0; id < kButtonCount; ++id)
+        if (PressedFromAlternate(layout, id)) pressed.push_back(layout.rcButton[size_t(id)]);
+    surface.Create(layout.nScreenWidth, layout.nScreenHeight, pressed, kSurfaceFill);
+    for (CRectSurface::Piece& piece : surface.Pieces())
+        for (const Layer& layer : {first, second})
+            DrawImage(images, &piece.pixels, layer.nImage, layer.x - piece.kept.left,
+                      layer.y - piece.kept.top);
+}
+
+// A screen-size surface (or one kept inside the button rectangles) and the two pictures
+// composed into it.
 struct ScreenSurface {
     plat::Surface* surface;
+    CRectSurface* buttons;
     Layer first, second;
 };
 
@@ -68,7 +85,11 @@ void ComposeScreenSurfaces(const std::vector<ScreenSurface>& surfaces, const Ski
     for (size_t i = 0; i < surfaces.size(); ++i) {
         const ScreenSurface& s = surfaces[i];
         images.DecodeRead([&](int p) { return p == s.first.nImage || p == s.second.nImage; });
-        Compose(*s.surface, layout.nScreenWidth, layout.nScreenHeight, images, s.first, s.second);
+        if (s.surface)
+            Compose(*s.surface, layout.nScreenWidth, layout.nScreenHeight, images, s.first,
+                    s.second);
+        else
+            Compose(*s.buttons, layout, images, s.first, s.second);
         std::set<int> kept = drawn;
         for (size_t later = i + 1; later < surfaces.size(); ++later)
             kept.insert({surfaces[later].first.nImage, surfaces[later].second.nImage});
@@ -127,10 +148,10 @@ bool FinishSkinSetup(CSkinImageSet& images, TripSkin& skin) {
     const std::set<int> drawn = DrawnAtRunTime(layout.skin);
     // The full-view backgrounds: image, then the variant's overlay (generic and com_red).
     std::vector<ScreenSurface> surfaces = {
-        {&skin.m_base, {layout.nBaseImage}, {layout.overlay.nBase}},
-        {&skin.m_alternate, {layout.nAlternateImage}, {layout.overlay.nAlternate}}};
+        {&skin.m_base, nullptr, {layout.nBaseImage}, {layout.overlay.nBase}},
+        {nullptr, &skin.m_alternate, {layout.nAlternateImage}, {layout.overlay.nAlternate}}};
     if (layout.nPressedSurfaceImage >= 0)
-        surfaces.push_back({&skin.m_pressed, {layout.nPressedSurfaceImage}, {}});
+        surfaces.push_back({&skin.m_pressed, nullptr, {layout.nPressedSurfaceImage}, {}});
     ComposeScreenSurfaces(surfaces, layout, drawn, images);
 
     // Only the pictures painting and touch draw are kept, each decoded at its first draw: the

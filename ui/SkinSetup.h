@@ -3,7 +3,9 @@
 // and composes once the surfaces that painting copies from, so that no paint decodes or
 // blends a background again:
 //   base surface       screen size: the skin's base image, then the variant overlay
-//   alternate surface  screen size: the skin's alternate image, then the variant overlay
+//   alternate surface  screen size: the skin's alternate image, then the variant overlay, kept
+//                      only inside the rectangles of the buttons whose pressed look it is
+//                      (the presses copy from nowhere else)
 //   pressed surface    REXTON_STORTS only: the third screen-size image (empty otherwise)
 //   glyph strip        256 x 8: the skin's glyph-strip image (for the mirror display)
 //   PIP surface        the size of PIP rectangle 0: the box background, and for
@@ -30,6 +32,7 @@
 
 #include "platform/Surface.h"
 #include "platform/Types.h"
+#include "ui/RectSurface.h"
 #include "ui/SkinImage.h"
 #include "ui/SkinLayout.h"
 #include "ui/SkinTables.h"
@@ -59,7 +62,7 @@ struct TripSkin {
     ModelPairs m_modelPairs{};                      // zero unless the car type sets them
     bool m_bSkinLoaded = false;
     plat::Surface m_base;
-    plat::Surface m_alternate;
+    CRectSurface m_alternate;  // inside the rectangles PressedFromAlternate names
     plat::Surface m_pressed;
     plat::Surface m_glyphStrip;
     plat::Surface m_pip;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
+#include "ui/MirrorScale.h"
 
 namespace ui {
 namespace {
@@ -37,13 +38,14 @@ bool ShowsMirror(const PaintState& state) {
 
 CTripPainter::CTripPainter(TripSkin& skin, const CSkinImageSet& images, const TripFonts& fonts,
                            plat::NamedMutex& bufferMutex, const plat::Surface& canvas,
-                           MirrorFlagsSource flags)
+                           MirrorFlagsSource flags, CanvasChangeSource changes)
     : m_skin(skin),
       m_images(images),
       m_fonts(fonts),
       m_bufferMutex(bufferMutex),
       m_canvas(canvas),
-      m_flags(std::move(flags)) {}
+      m_flags(std::move(flags)),
+      m_changes(std::move(changes)) {}
 
 PaintState CTripPainter::WithMirrorFlags(const PaintState& state) const {
     if (!m_flags) return state;
@@ -55,7 +57,7 @@ PaintState CTripPainter::WithMirrorFlags(const PaintState& state) const {
 }
 
 CPaintTarget CTripPainter::Target(plat::Surface& surface, const Rect& rcClip) {
-    m_statusDrawn.mirror.bValid = false;
+    ForgetDrawnViews();
     return OwnTarget(surface, rcClip);
 }
 
@@ -67,28 +69,86 @@ PaintResult CTripPainter::Paint(const PaintState& state, plat::Surface& window,
                                 const Rect& rcInvalid) {
     PaintResult result;
     const SkinLayout& layout = m_skin.m_layout;
-    if (state.m_bBlackScreen || state.m_bPip) {
-        CPaintTarget dc = Target(window, rcInvalid);
-        if (state.m_bBlackScreen) {
-            dc.Fill(layout.Screen(), kBlack);
-        } else {
-            PaintPipView(dc, state, result);
-            DrawPipButton(dc, state, false);
-            result.bRaisePip = true;
+    if (state.m_bBlackScreen) {
+        Target(window, rcInvalid).Fill(layout.Screen(), kBlack);
+        return result;
+    }
+    if (state.m_bPip) {
+        // The button is drawn after the box, without "BUFFER_MUTEX": its picture may be
+        // decoded at its first draw, and the reader need not wait for that.
+        const bool bButtonFits = PipButtonStaysInItsRect(state);
+        {
+            plat::MutexLock lock(m_bufferMutex);
+            m_statusDrawn.mirror.bValid = false;
+            PaintPipView(window, rcInvalid, WithMirrorFlags(state), bButtonFits, result);
         }
+        CPaintTarget dc = OwnTarget(window, rcInvalid);
+        DrawPipButton(dc, state, false);
+        result.bRaisePip = true;
         return result;
     }
     // The canvas the clip is chosen by is the one painted: the reader waits meanwhile.
     plat::MutexLock lock(m_bufferMutex);
     const PaintState now = WithMirrorFlags(state);
-    CPaintTarget dc = OwnTarget(window, FullViewClip(now, window, rcInvalid));
+    m_pipDrawn.mirror.bValid = false;
+    const ViewPart part =
+        ViewClip(m_statusDrawn, now, window, m_skin.m_base, rcInvalid, layout.rcStatus,
+                 layout.rcStatus, ShowsMirror(now) && m_canvas.IsValid());
+    CPaintTarget dc = OwnTarget(window, part.rc);
     PaintFullView(dc, now, result);
     return result;
 }
 
+namespace {
+
+// The four parts of `outer` around `inner` (some may be empty).
+std::array<Rect, 4> Around(const Rect& outer, const Rect& inner) {
+    const Rect in = Intersect(outer, inner);
+    if (in.IsEmpty()) return {outer, Rect{}, Rect{}, Rect{}};
+    return {Rect{outer.left, outer.top, outer.right, in.top},
+            Rect{outer.left, in.bottom, outer.right, outer.bottom},
+            Rect{outer.left, in.top, in.left, in.bottom},
+            Rect{in.right, in.top, outer.right, in.bottom}};
+}
+
+// Copies `rc` of `src` to the same place of `dc`, leaving out `hole`: what a mirror drawn
+// right after covers anyway.
+void CopyAround(CPaintTarget& dc, const Rect& rc, const plat::Surface& src, const Rect& hole) {
+    for (const Rect& part : Around(rc, hole))
+        if (!part.IsEmpty() && dc.Touches(part)) dc.Copy(part, src);
+}
+
+// The rows and columns of `rcMirror` that the canvas area `changed` reaches when `crop` is
+// scaled onto it: what their scaled place covers, and one more on each side for the rounding
+// of a nearest enlargement and of a coverage shrink alike.
+Rect ReachedArea(const Rect& rcMirror, const Rect& crop, const Rect& changed) {
+    if (crop.IsEmpty()) return rcMirror;
+    const auto reach = [](int dstStart, int dstEnd, int srcStart, int srcEnd, int first, int last,
+                          int& from, int& to) {
+        const int64_t d = int64_t(dstEnd) - dstStart, s = int64_t(srcEnd) - srcStart;
+        const int64_t lo = dstStart + (int64_t(first) - srcStart) * d / s - 1;
+        const int64_t hi = dstStart + ((int64_t(last) - srcStart) * d + s - 1) / s + 1;
+        from = int(std::clamp<int64_t>(lo, dstStart, dstEnd));
+        to = int(std::clamp<int64_t>(hi, dstStart, dstEnd));
+    };
+    Rect area;
+    reach(rcMirror.top, rcMirror.bottom, crop.top, crop.bottom, changed.top, changed.bottom,
+          area.top, area.bottom);
+    reach(rcMirror.left, rcMirror.right, crop.left, crop.right, changed.left, changed.right,
+          area.left, area.right);
+    return area.IsEmpty() ? Rect{} : area;
+}
+
+}  // namespace
+
+bool CTripPainter::MirrorCovers(const PaintState& state, const Rect& rcMirror) const {
+    return ShowsMirror(state) && DrawMirrorCovers(rcMirror, m_skin.Crop(state.m_nCarType));
+}
+
 void CTripPainter::PaintFullView(CPaintTarget& dc, const PaintState& state, PaintResult& result) {
     const SkinLayout& layout = m_skin.m_layout;
-    dc.Copy(layout.Screen(), m_skin.m_base);
+    const Rect hole = MirrorCovers(state, layout.rcStatus) ? layout.rcStatus : Rect{};
+    CopyAround(dc, layout.Screen(), m_skin.m_base, hole);
     DrawAutoHideButton(dc, state, false);
     PaintStatusArea(dc, state, result);
     if (layout.nLayoutKind == kKindRed || layout.nLayoutKind == kKindComBlue)
@@ -113,72 +173,70 @@ void CTripPainter::PaintStatusArea(CPaintTarget& dc, const PaintState& state, Pa
               layout.crText);
 }
 
-void CTripPainter::PaintPipView(CPaintTarget& dc, const PaintState& state, PaintResult& result) {
-    const Rect& rcBox = m_skin.m_layout.rcPip[0];
-    if (m_pipFrame.Width() != rcBox.Width() || m_pipFrame.Height() != rcBox.Height()) {
-        m_pipFrame.Create(rcBox.Width(), rcBox.Height(), kSurfaceFill);
-        ForgetPipMirror();
+// The box is drawn straight into the window (whose surface is the box): whole, or, when the
+// window shows this box's mirror already, only the part of the mirror a canvas change reaches
+// (the caller draws the auto-hide button after it, blended into the PIP surface again at every
+// paint; `bButtonFits`: that blend stays inside the button's rectangle).
+void CTripPainter::PaintPipView(plat::Surface& window, const Rect& rcInvalid,
+                                const PaintState& state, bool bButtonFits, PaintResult& result) {
+    const SkinLayout& layout = m_skin.m_layout;
+    const Rect& rcMirror = layout.rcPip[1];
+    const bool mirror =
+        ShowsMirror(state) && m_canvas.IsValid() && MirrorCovers(state, rcMirror) && bButtonFits;
+    const ViewPart part = ViewClip(m_pipDrawn, state, window, m_skin.m_pip, rcInvalid,
+                                   window.Bounds(), rcMirror, mirror);
+    CPaintTarget dc = OwnTarget(window, rcInvalid);
+    if (part.bIncremental) {
+        result.bStopRefreshTimer = true;
+        if (!part.rc.IsEmpty())
+            OwnTarget(window, part.rc)
+                .Mirror(rcMirror, m_canvas, m_skin.Crop(state.m_nCarType), layout.crBack,
+                        layout.crText);
+    } else {
+        PaintPipBox(dc, state, result);
     }
-    // The box is small: its frame is drawn whole, except the mirror rows no change reaches,
-    // and only the copy is clipped.
-    {
-        plat::MutexLock lock(m_bufferMutex);
-        PaintPipStatus(WithMirrorFlags(state), result);
+}
+
+void CTripPainter::PaintPipBox(CPaintTarget& dc, const PaintState& state, PaintResult& result) {
+    const SkinLayout& layout = m_skin.m_layout;
+    const Rect& rcMirror = layout.rcPip[1];
+    const Rect hole = MirrorCovers(state, rcMirror) ? rcMirror : Rect{};
+    CopyAround(dc, m_skin.m_pip.Bounds(), m_skin.m_pip, hole);
+    if (UpdateWaiting(state)) {
+        DrawLines(dc, UpdateWaitLines(state.m_nBootWaitMs, state.m_nPort, true, rcMirror));
+        return;
     }
-    dc.CopyAt(0, 0, m_pipFrame);
+    result.bStopRefreshTimer = true;
+    if (!ShowsMirror(state)) {
+        const int m = layout.nPipMargin;
+        result.bStartRefreshTimer = true;
+        DrawStatusText(dc, state, Rect{m + 55, m, kPipWidth - m, kPipHeight - m});
+        return;
+    }
+    dc.Mirror(rcMirror, m_canvas, m_skin.Crop(state.m_nCarType), layout.crBack, layout.crText);
 }
 
-namespace {
-
-// The four parts of `outer` around `inner` (some may be empty).
-std::array<Rect, 4> Around(const Rect& outer, const Rect& inner) {
-    const Rect in = Intersect(outer, inner);
-    if (in.IsEmpty()) return {outer, Rect{}, Rect{}, Rect{}};
-    return {Rect{outer.left, outer.top, outer.right, in.top},
-            Rect{outer.left, in.bottom, outer.right, outer.bottom},
-            Rect{outer.left, in.top, in.left, in.bottom},
-            Rect{in.right, in.top, outer.right, in.bottom}};
+bool CTripPainter::PipButtonStaysInItsRect(const PaintState& state) const {
+    const Rect& rc = m_skin.m_layout.rcPip[2];
+    const CSkinImage* image =
+        m_images.Find(PipButtonImageIndex(m_skin.m_layout.skin, LookOf(state, false)));
+    if (rc.IsEmpty() || !image || !image->IsLoaded()) return true;  // nothing is blended
+    return int64_t(rc.left) + image->Width() <= rc.right &&
+           int64_t(rc.top) + image->Height() <= rc.bottom;
 }
 
-// The canvas rows [first, last) where the two canvases differ; first == last when none.
-std::pair<int, int> ChangedRows(const plat::Surface& a, const plat::Surface& b) {
-    const size_t rowBytes = size_t(a.Width()) * 4;
-    int first = 0, last = a.Height();
-    while (first < last && std::memcmp(a.Row(first), b.Row(first), rowBytes) == 0) ++first;
-    while (last > first && std::memcmp(a.Row(last - 1), b.Row(last - 1), rowBytes) == 0) --last;
-    return {first, last};
+Rect CTripPainter::CanvasChanges(uint64_t& stamp) const {
+    if (m_changes) return m_changes(stamp);
+    return m_canvas.Bounds();
 }
 
-// The rows of `rcMirror` that canvas rows [first, last) reach when `crop` is scaled onto it:
-// the rows their scaled place covers, and one more on each side for the rounding of a nearest
-// enlargement and of a coverage shrink alike.
-Rect ReachedRows(const Rect& rcMirror, const Rect& crop, int first, int last) {
-    if (crop.Height() <= 0) return rcMirror;
-    const int64_t h = rcMirror.Height(), ch = crop.Height();
-    const int64_t top = rcMirror.top + (int64_t(first) - crop.top) * h / ch - 1;
-    const int64_t bottom = rcMirror.top + ((int64_t(last) - crop.top) * h + ch - 1) / ch + 1;
-    const Rect rows{rcMirror.left, int(std::clamp<int64_t>(top, rcMirror.top, rcMirror.bottom)),
-                    rcMirror.right,
-                    int(std::clamp<int64_t>(bottom, rcMirror.top, rcMirror.bottom))};
-    return rows.IsEmpty() ? Rect{} : rows;
-}
-
-}  // namespace
-
-Rect CTripPainter::PipMirrorRows(const Rect& rcMirror, const Rect& crop) {
-    return ChangedMirrorRows(m_pipDrawn, rcMirror, crop);
-}
-
-Rect CTripPainter::ChangedMirrorRows(DrawnMirror& d, const Rect& rcMirror, const Rect& crop) {
+Rect CTripPainter::ChangedMirrorArea(DrawnMirror& d, const Rect& rcMirror, const Rect& crop) {
     const SkinLayout& layout = m_skin.m_layout;
     const bool same = d.bValid && d.rcMirror == rcMirror && d.crop == crop &&
-                      d.crBack == layout.crBack && d.crText == layout.crText &&
-                      d.canvas.Width() == m_canvas.Width() &&
-                      d.canvas.Height() == m_canvas.Height();
+                      d.crBack == layout.crBack && d.crText == layout.crText;
+    // Looked at either way: what is drawn now shows the canvas as it is.
+    const Rect changed = CanvasChanges(d.nStamp);
     if (!same) {
-        if (d.canvas.Width() != m_canvas.Width() || d.canvas.Height() != m_canvas.Height())
-            d.canvas.Create(m_canvas.Width(), m_canvas.Height());
-        std::memcpy(d.canvas.Pixels(), m_canvas.Pixels(), m_canvas.ByteSize());
         d.rcMirror = rcMirror;
         d.crop = crop;
         d.crBack = layout.crBack;
@@ -186,73 +244,31 @@ Rect CTripPainter::ChangedMirrorRows(DrawnMirror& d, const Rect& rcMirror, const
         d.bValid = true;
         return rcMirror;
     }
-    const auto [first, last] = ChangedRows(d.canvas, m_canvas);
-    if (first == last) return Rect{};
-    const size_t rowBytes = size_t(m_canvas.Width()) * 4;
-    std::memcpy(d.canvas.Row(first), m_canvas.Row(first), rowBytes * size_t(last - first));
-    return ReachedRows(rcMirror, crop, first, last);
+    return changed.IsEmpty() ? Rect{} : ReachedArea(rcMirror, crop, changed);
 }
 
-Rect CTripPainter::FullViewClip(const PaintState& state, const plat::Surface& window,
-                                const Rect& rcInvalid) {
-    const SkinLayout& layout = m_skin.m_layout;
-    DrawnStatus& d = m_statusDrawn;
-    const bool mirror = ShowsMirror(state) && m_canvas.IsValid();
-    const bool whole = Intersect(rcInvalid, layout.rcStatus) == layout.rcStatus;
-    const bool same = d.mirror.bValid && d.window == &window && d.nWidth == window.Width() &&
-                      d.nHeight == window.Height() && d.base == m_skin.m_base.Pixels() &&
-                      d.state == state;
-    if (!mirror || !whole) {
-        // The status area shows something else now, or only part of it is painted.
-        if (!Intersect(rcInvalid, layout.rcStatus).IsEmpty()) d.mirror.bValid = false;
-        return rcInvalid;
+CTripPainter::ViewPart CTripPainter::ViewClip(DrawnView& d, const PaintState& state,
+                                              const plat::Surface& window,
+                                              const plat::Surface& back, const Rect& rcInvalid,
+                                              const Rect& rcIncremental, const Rect& rcMirror,
+                                              bool bMirror) {
+    const bool whole = Intersect(rcInvalid, rcIncremental) == rcIncremental;
+    const bool same = d.mirror.bValid && d.window == &window &&
+                      d.nWindowGeneration == window.Generation() &&
+                      d.nBackGeneration == back.Generation() && d.state == state;
+    if (!bMirror || !whole) {
+        // The view shows something else now, or only part of it is painted.
+        if (!Intersect(rcInvalid, rcIncremental).IsEmpty()) d.mirror.bValid = false;
+        return {rcInvalid, false};
     }
     if (!same) d.mirror.bValid = false;
-    const Rect crop = m_skin.Crop(state.m_nCarType);
-    const Rect rows = ChangedMirrorRows(d.mirror, layout.rcStatus, crop);
+    const Rect area = ChangedMirrorArea(d.mirror, rcMirror, m_skin.Crop(state.m_nCarType));
     d.window = &window;
-    d.nWidth = window.Width();
-    d.nHeight = window.Height();
-    d.base = m_skin.m_base.Pixels();
+    d.nWindowGeneration = window.Generation();
+    d.nBackGeneration = back.Generation();
     d.state = state;
-    return same && rcInvalid == layout.rcStatus ? rows : rcInvalid;
-}
-
-void CTripPainter::PaintPipStatus(const PaintState& state, PaintResult& result) {
-    const SkinLayout& layout = m_skin.m_layout;
-    const Rect& rcMirror = layout.rcPip[1];
-    if (!ShowsMirror(state)) {
-        ForgetPipMirror();
-        CPaintTarget frame = OwnTarget(m_pipFrame, m_pipFrame.Bounds());
-        frame.CopyAt(0, 0, m_skin.m_pip);
-        if (UpdateWaiting(state)) {
-            DrawLines(frame, UpdateWaitLines(state.m_nBootWaitMs, state.m_nPort, true, rcMirror));
-            return;
-        }
-        const int m = layout.nPipMargin;
-        const Rect rcText{m + 55, m, kPipWidth - m, kPipHeight - m};
-        result.bStopRefreshTimer = true;
-        result.bStartRefreshTimer = true;
-        DrawStatusText(frame, state, rcText);
-        return;
-    }
-    result.bStopRefreshTimer = true;
-    const Rect crop = m_skin.Crop(state.m_nCarType);
-    if (!m_canvas.IsValid() || crop.IsEmpty() || rcMirror.IsEmpty()) {
-        // No canvas or crop to scale: the skin's picture and what the mirror draws then (a
-        // fill or nothing), with nothing kept for the next paint.
-        ForgetPipMirror();
-        CPaintTarget frame = OwnTarget(m_pipFrame, m_pipFrame.Bounds());
-        frame.CopyAt(0, 0, m_skin.m_pip);
-        frame.Mirror(rcMirror, m_canvas, crop, layout.crBack, layout.crText);
-        return;
-    }
-    const Rect rows = PipMirrorRows(rcMirror, crop);
-    // The mirror covers its rectangle whole, so the skin's picture goes only around it.
-    for (const Rect& part : Around(m_pipFrame.Bounds(), rcMirror))
-        if (!part.IsEmpty()) OwnTarget(m_pipFrame, part).CopyAt(0, 0, m_skin.m_pip);
-    if (rows.IsEmpty()) return;
-    OwnTarget(m_pipFrame, rows).Mirror(rcMirror, m_canvas, crop, layout.crBack, layout.crText);
+    if (same && rcInvalid == rcIncremental) return {area, true};
+    return {rcInvalid, false};
 }
 
 void CTripPainter::DrawAutoHideButton(CPaintTarget& dc, const PaintState& state, bool bPressed) {

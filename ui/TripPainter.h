@@ -1,17 +1,18 @@
 // The trip window's paint: one of three looks drawn into the window's backing surface.
 //   black view   m_bBlackScreen: the screen rectangle black, nothing else (it wins over PIP);
-//   PIP view     m_bPip: the 350 x 140 box, drawn in a frame buffer of its own and copied,
-//                then its auto-hide button;
+//   PIP view     m_bPip: the 350 x 140 box (the skin's PIP surface, the mirror or a text in
+//                its frame), then its auto-hide button;
 //   full view    the base surface, the auto-hide button, the status area (the car model's crop
 //                of the mirror canvas scaled onto m_rcStatus, or the clock or link text),
 //                and the media captions of the generic skins.
 // A paint draws only inside the invalid rectangle it is given and gives there exactly the
-// pixels of a paint of the whole window, so a mirror update that invalidates the status
-// rectangle costs a copy and a scaling of that rectangle (ui/MirrorScale.h). The painter keeps a
-// copy of the canvas as its mirrors show it: when the window (or the PIP frame buffer) shows
-// that mirror already in the same state, a paint of the mirror after a frame draws only the
-// rows the canvas change reaches through the scaling, with the same pixels. Backgrounds are
-// only copied: the one blend of a paint is the auto-hide button into its surface.
+// pixels of a paint of the whole window. The window's surface keeps what was drawn into it
+// (it is the frame buffer that reaches the screen), so when it shows a view's mirror already
+// in the same state, a paint of that mirror after a frame draws only the part of it that the
+// canvas change reaches through the scaling (ui/MirrorScale.h), with the same pixels: the
+// mirror display tells where it drew since the painter last looked (CanvasChangeSource), so
+// nothing compares or copies the canvas. Backgrounds are only copied, and not under a mirror
+// that covers them: the one blend of a paint is the auto-hide button into its surface.
 //
 // The painter touches no window. What the window must do after a paint comes back as a
 // result: stop and restart timer 9 (the 500 ms repaint while a text stands in for the
@@ -48,6 +49,11 @@ struct MirrorFlags {
     bool m_bIdle = false;
 };
 using MirrorFlagsSource = std::function<MirrorFlags()>;
+
+// Where the mirror canvas was drawn since the look that returned `stamp` (0 before the first),
+// in canvas pixels, empty when nowhere; `stamp` becomes the present one. Called under
+// "BUFFER_MUTEX". Without one, the painter takes the whole canvas as changed at every paint.
+using CanvasChangeSource = std::function<plat::Rect(uint64_t& stamp)>;
 
 // The trip window's state that a paint reads, copied by the caller before the paint. With a
 // MirrorFlagsSource the painter replaces m_bBlank and m_bIdle by what it reads under the lock.
@@ -86,7 +92,7 @@ public:
     // `flags` may be empty: the paint state's flags are used then.
     CTripPainter(TripSkin& skin, const CSkinImageSet& images, const TripFonts& fonts,
                  plat::NamedMutex& bufferMutex, const plat::Surface& canvas,
-                 MirrorFlagsSource flags = {});
+                 MirrorFlagsSource flags = {}, CanvasChangeSource changes = {});
     CTripPainter(const CTripPainter&) = delete;
     CTripPainter& operator=(const CTripPainter&) = delete;
 
@@ -106,23 +112,61 @@ public:
     CPaintTarget Target(plat::Surface& surface, const plat::Rect& rcClip);
 
 private:
-    // A mirror as drawn: the canvas it showed and how it was scaled.
+    // A mirror as drawn: the canvas stamp it showed and how it was scaled.
     struct DrawnMirror {
-        plat::Surface canvas;  // the canvas as the mirror shows it
+        uint64_t nStamp = 0;
         plat::Rect rcMirror, crop;
         plat::COLORREF crBack = 0, crText = 0;
         bool bValid = false;
     };
+    // A view as last painted whole or by changed parts: the window's surface and the view's
+    // background surface (which allocation of each), the state, and the mirror drawn there.
+    struct DrawnView {
+        const plat::Surface* window = nullptr;
+        uint64_t nWindowGeneration = 0, nBackGeneration = 0;
+        PaintState state;
+        DrawnMirror mirror;
+    };
 
     void PaintFullView(CPaintTarget& dc, const PaintState& state, PaintResult& result);
     void PaintStatusArea(CPaintTarget& dc, const PaintState& state, PaintResult& result);
-    void PaintPipView(CPaintTarget& dc, const PaintState& state, PaintResult& result);
-    void PaintPipStatus(const PaintState& state, PaintResult& result);
+    void PaintPipView(plat::Surface& window, const plat::Rect& rcInvalid, const PaintState& state,
+                      bool bButtonFits, PaintResult& result);
+    void PaintPipBox(CPaintTarget& dc, const PaintState& state, PaintResult& result);
     void DrawLines(CPaintTarget& dc, const TextLines& lines);
     // The state with the mirror's flags as they are now; the caller holds "BUFFER_MUTEX".
     PaintState WithMirrorFlags(const PaintState& state) const;
     // The font of a text line; nullptr for the one made for its drawing alone.
     const plat::Font* FontOf(TextFont font) const;
+    CPaintTarget OwnTarget(plat::Surface& surface, const plat::Rect& rcClip);
+    // Whether the mirror of this state covers `rcMirror` whole when drawn (a car type with an
+    // empty crop draws nothing there).
+    bool MirrorCovers(const PaintState& state, const plat::Rect& rcMirror) const;
+
+    // The clip of a view's paint of `rcInvalid`: when `rcIncremental` is invalid alone and the
+    // window shows this view's mirror at `rcMirror` already in this state, the part a canvas
+    // change reaches; otherwise `rcInvalid`. Remembers what the window shows after the paint.
+    // `state` has the mirror's flags; the caller holds "BUFFER_MUTEX" through the paint.
+    struct ViewPart {
+        plat::Rect rc;
+        bool bIncremental = false;  // only the mirror's changed part is drawn
+    };
+    ViewPart ViewClip(DrawnView& d, const PaintState& state, const plat::Surface& window,
+                      const plat::Surface& back, const plat::Rect& rcInvalid,
+                      const plat::Rect& rcIncremental, const plat::Rect& rcMirror, bool bMirror);
+    // The part of `rcMirror` to draw again for `drawn` (all unless it matches), and `drawn`
+    // made to match the canvas.
+    plat::Rect ChangedMirrorArea(DrawnMirror& drawn, const plat::Rect& rcMirror,
+                                 const plat::Rect& crop);
+    // The canvas's change since `stamp` (CanvasChangeSource), all of it without a source.
+    plat::Rect CanvasChanges(uint64_t& stamp) const;
+    // Whether the PIP button's picture of this look stays inside its rectangle, so that its
+    // blend into the PIP surface changes nothing the window shows elsewhere.
+    bool PipButtonStaysInItsRect(const PaintState& state) const;
+    void ForgetDrawnViews() {
+        m_statusDrawn.mirror.bValid = false;
+        m_pipDrawn.mirror.bValid = false;
+    }
 
     TripSkin& m_skin;
     const CSkinImageSet& m_images;
@@ -130,37 +174,9 @@ private:
     plat::NamedMutex& m_bufferMutex;
     const plat::Surface& m_canvas;
     MirrorFlagsSource m_flags;
-    CPaintTarget OwnTarget(plat::Surface& surface, const plat::Rect& rcClip);
-    // The full view's clip for a paint of `rcInvalid`: when only the status rectangle is
-    // invalid and the window shows this mirror there already in this state, the rows a canvas
-    // change reaches; otherwise `rcInvalid`. Remembers what the status area shows after the
-    // paint. `state` has the mirror's flags; the caller holds "BUFFER_MUTEX" through the paint.
-    plat::Rect FullViewClip(const PaintState& state, const plat::Surface& window,
-                            const plat::Rect& rcInvalid);
-
-    // The frame rows of the PIP mirror to draw again: all of rcMirror unless the frame shows
-    // this mirror already (same crop, colours and place) from a canvas that differs from the
-    // present one only in a few rows; then the rows those reach through the scaling. Keeps a
-    // copy of the canvas as drawn. The caller holds "BUFFER_MUTEX".
-    plat::Rect PipMirrorRows(const plat::Rect& rcMirror, const plat::Rect& crop);
-    // The rows of `rcMirror` to draw again for `drawn` (all unless it matches), and `drawn`
-    // made to match the canvas.
-    plat::Rect ChangedMirrorRows(DrawnMirror& drawn, const plat::Rect& rcMirror,
-                                 const plat::Rect& crop);
-    void ForgetPipMirror() { m_pipDrawn.bValid = false; }
-
-    plat::Surface m_pipFrame;  // the PIP view's frame buffer, kept between paints
-    DrawnMirror m_pipDrawn;
-    // The full view's status area as last painted whole or by changed rows: the window's
-    // surface, the state, and the mirror drawn there.
-    struct DrawnStatus {
-        const plat::Surface* window = nullptr;
-        int nWidth = 0, nHeight = 0;
-        const uint32_t* base = nullptr;  // the skin's base picture painted under it
-        PaintState state;
-        DrawnMirror mirror;
-    };
-    DrawnStatus m_statusDrawn;
+    CanvasChangeSource m_changes;
+    DrawnView m_statusDrawn;  // the full view's status area
+    DrawnView m_pipDrawn;     // the PIP box
     plat::Surface m_scratch;  // text cut by the clip
 };
 

@@ -1,7 +1,9 @@
 #include "platform/Surface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <utility>
 
 namespace plat {
 
@@ -17,6 +19,54 @@ std::vector<int>& ColumnMap(size_t count) {
     return map;
 }
 
+uint64_t NextGeneration() {
+    static std::atomic<uint64_t> generation{0};
+    return ++generation;
+}
+
+// The runs of equal source columns of an enlarging row (source index, destination start from
+// the first column inside the source), and how many of them leave room for a four-pixel store
+// before the row's end. Per thread, grown.
+struct ColumnRuns {
+    std::vector<std::pair<int, int>> runs;
+    int nEnd = 0;       // where the last run ends
+    size_t nWide = 0;   // runs [0, nWide) may store four pixels
+    bool bFit = false;  // every run is 1 to 4 pixels long
+};
+
+ColumnRuns& RunsOf(const std::vector<int>& srcX, int first, int last) {
+    thread_local ColumnRuns r;
+    r.runs.clear();
+    r.bFit = true;
+    for (int i = first; i < last;) {
+        int j = i + 1;
+        while (j < last && srcX[size_t(j)] == srcX[size_t(i)]) ++j;
+        r.runs.emplace_back(srcX[size_t(i)], i - first);
+        r.bFit = r.bFit && j - i <= 4;
+        i = j;
+    }
+    r.nEnd = last - first;
+    r.nWide = 0;
+    while (r.nWide < r.runs.size() && r.runs[r.nWide].second + 4 <= r.nEnd) ++r.nWide;
+    return r;
+}
+
+// One sampled row of an enlargement in runs of at most four pixels: each source pixel is
+// stored four times at its run's start and the next run writes over the excess, so a row
+// takes one store a source pixel instead of one load and store a destination pixel.
+void FillRuns(uint32_t* out, const uint32_t* in, const ColumnRuns& r) {
+    size_t k = 0;
+    for (; k < r.nWide; ++k) {
+        const uint32_t v = in[r.runs[k].first];
+        const uint32_t four[4] = {v, v, v, v};
+        std::memcpy(out + r.runs[k].second, four, sizeof four);
+    }
+    for (; k < r.runs.size(); ++k) {
+        const int end = k + 1 < r.runs.size() ? r.runs[k + 1].second : r.nEnd;
+        std::fill(out + r.runs[k].second, out + end, in[r.runs[k].first]);
+    }
+}
+
 }  // namespace
 
 bool Surface::Create(int width, int height, COLORREF fill) {
@@ -25,6 +75,7 @@ bool Surface::Create(int width, int height, COLORREF fill) {
     m_nWidth = width;
     m_nHeight = height;
     m_pixels.assign(size_t(width) * size_t(height), PixelFromColor(fill));
+    m_nGeneration = NextGeneration();
     return true;
 }
 
@@ -32,6 +83,7 @@ void Surface::Release() {
     m_pixels.clear();
     m_pixels.shrink_to_fit();
     m_nWidth = m_nHeight = 0;
+    m_nGeneration = NextGeneration();
 }
 
 void Surface::FillRect(const Rect& rect, COLORREF color) {
@@ -55,6 +107,11 @@ void Surface::BitBlt(int x, int y, int w, int h, const Surface& src, int sx, int
     ch = std::min(ch, Height() - dy0);
     if (cw <= 0 || ch <= 0) return;
     const bool overlapping = &src == this;
+    // Whole rows of surfaces of one width lie in one block: one copy for all of them.
+    if (!overlapping && cw == Width() && cw == src.Width()) {
+        std::memcpy(Row(dy0), src.Row(sy0), size_t(cw) * size_t(ch) * 4);
+        return;
+    }
     for (int r = 0; r < ch; ++r) {
         const int row = overlapping && dy0 > sy0 ? ch - 1 - r : r;
         std::memmove(Row(dy0 + row) + dx0, src.Row(sy0 + row) + sx0, size_t(cw) * 4);
@@ -92,6 +149,7 @@ void Surface::StretchBlt(const Rect& dst, const Surface& src, const Rect& srcRec
         }
     }
     if (first >= last) first = last = width;
+    const ColumnRuns& runs = RunsOf(srcX, first, last);
     int64_t previousSy = -1;
     for (int y = out.top; y < out.bottom; ++y) {
         const int64_t sy = srcRect.top + (int64_t(y - dst.top) * sh) / dh;
@@ -108,7 +166,10 @@ void Surface::StretchBlt(const Rect& dst, const Surface& src, const Rect& srcRec
         }
         const uint32_t* in = src.Row(int(sy));
         std::fill(row, row + first, outsidePixel);
-        for (int i = first; i < last; ++i) row[i] = in[srcX[size_t(i)]];
+        if (runs.bFit)
+            FillRuns(row + first, in, runs);
+        else
+            for (int i = first; i < last; ++i) row[i] = in[srcX[size_t(i)]];
         std::fill(row + last, row + width, outsidePixel);
     }
 }

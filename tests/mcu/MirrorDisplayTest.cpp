@@ -66,6 +66,28 @@ TEST_F(MirrorDisplayTest, UnchangedBytesAreNotDrawnAgain) {
     EXPECT_EQ(CanvasAt(0, 0), PixelFromColor(kMarker));
 }
 
+// Each reader learns where the canvas was drawn since its own last look: the pages and the
+// 8-column blocks of the bytes that changed (not the frame's whole rectangle), everything
+// after a fill, and nothing twice.
+TEST_F(MirrorDisplayTest, ChangesAreToldByPageAndColumnBlockSinceEachLook) {
+    using plat::Rect;
+    uint64_t painter = 0, other = 0;
+    EXPECT_EQ(m_display.CanvasChangedSince(painter), (Rect{0, 0, 320, 120}));  // the fill of Create
+    EXPECT_EQ(m_display.CanvasChangedSince(painter), Rect{});
+    SetIncoming(2, 17, 0x81);
+    SetIncoming(4, 30, 0x01);
+    ASSERT_TRUE(m_display.UpdateMirror({0, 0, 319, 14}));
+    EXPECT_EQ(m_display.CanvasChangedSince(painter), (Rect{16, 16, 32, 40}));
+    EXPECT_FALSE(m_display.UpdateMirror({0, 0, 319, 14}));  // nothing differs: nothing drawn
+    EXPECT_EQ(m_display.CanvasChangedSince(painter), Rect{});
+    SetIncoming(14, 319, 0x80);
+    ASSERT_TRUE(m_display.UpdateMirror({300, 14, 319, 14}));
+    EXPECT_EQ(m_display.CanvasChangedSince(painter), (Rect{312, 112, 320, 120}));
+    EXPECT_EQ(m_display.CanvasChangedSince(other), (Rect{0, 0, 320, 120}));
+    m_display.FillCanvas(kBack);
+    EXPECT_EQ(m_display.CanvasChangedSince(painter), (Rect{0, 0, 320, 120}));
+}
+
 TEST_F(MirrorDisplayTest, OnlyTheRectangleIsCopied) {
     SetIncoming(3, 100, 0x0F);
     SetIncoming(3, 102, 0xF0);

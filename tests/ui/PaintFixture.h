@@ -219,6 +219,20 @@ inline int CountNot(const plat::Surface& s, const Rect& rc, plat::COLORREF color
     return n;
 }
 
+// The same for a surface kept inside rectangles: the kept pixels of `rc` that are not `color`.
+inline int CountNot(const ui::CRectSurface& s, const Rect& rc, plat::COLORREF color) {
+    int n = 0;
+    for (const ui::CRectSurface::Piece& piece : s.Pieces()) {
+        const Rect in = plat::Intersect(rc, piece.kept);
+        if (in.IsEmpty()) continue;
+        n += CountNot(piece.pixels,
+                      {in.left - piece.kept.left, in.top - piece.kept.top,
+                       in.right - piece.kept.left, in.bottom - piece.kept.top},
+                      color);
+    }
+    return n;
+}
+
 inline std::string GoldenPath(const std::string& name) {
     return std::string(TRIP_SOURCE_DIR) + "/tests/ui/golden/" + name + ".png";
 }

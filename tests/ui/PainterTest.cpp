@@ -407,42 +407,66 @@ TEST_F(PainterGolden, BlackView) {
 namespace {
 
 // A change of the canvas between two mirror paints of the PIP box or of the full view's status
-// rectangle (what a screen frame invalidates there): rows turned over (lit and dark), or the car
-// type (its crop), or the link text or a touch's drawing coming between the two paints.
+// rectangle (what a screen frame invalidates there): pixels turned over (lit and dark) in a
+// band of rows and columns, or the car type (its crop), or the link text or a touch's drawing
+// coming between the two paints.
 struct MirrorChange {
     const char* name;
     SkinId skin;
     ui::Res res;
     int nCarType;
-    int nTop, nRows;   // canvas rows turned over; none when nRows is 0
-    int nNextCarType;  // the second paint's car type
+    int nTop, nRows;    // canvas rows turned over; none when nRows is 0
+    int nLeft, nRight;  // and their columns [nLeft, nRight)
+    int nNextCarType;   // the second paint's car type
     bool bTextBetween;
     bool bTouchBetween;  // a pressed look drawn over the status area between the paints
 };
 
 // clang-format off
 const MirrorChange kMirrorChanges[] = {
-    // name                        skin             res             type top rows next text  touch
-    {"one row at the top",         SkinId::ComBlue, ui::Res::W1024, 4,   0,   1,   4,   false, false},
-    {"a few rows in the middle",   SkinId::ComBlue, ui::Res::W1024, 4,   57,  3,   4,   false, false},
-    {"the last row",               SkinId::ComBlue, ui::Res::W1024, 4,   119, 1,   4,   false, false},
-    {"rows of another scale",      SkinId::Starex,  ui::Res::W800,  49,  30,  2,   49,  false, false},
-    {"rows of a third scale",      SkinId::MorningC, ui::Res::W1024, 24, 70,  4,   24,  false, false},
-    {"nothing changed",            SkinId::Starex,  ui::Res::W800,  49,  0,   0,   49,  false, false},
-    {"another crop",               SkinId::ComBlue, ui::Res::W1024, 4,   40,  2,   32,  false, false},
-    {"the link text between",      SkinId::ComBlue, ui::Res::W1024, 4,   40,  2,   4,   true,  false},
-    {"a touch's drawing between",  SkinId::ComBlue, ui::Res::W1024, 4,   40,  2,   4,   false, true},
+    // name                        skin              res              type top rows left right next text  touch
+    {"one row at the top",         SkinId::ComBlue,  ui::Res::W1024,  4,   0,   1,   0,   320,  4,   false, false},
+    {"a few rows in the middle",   SkinId::ComBlue,  ui::Res::W1024,  4,   57,  3,   0,   320,  4,   false, false},
+    {"the last row",               SkinId::ComBlue,  ui::Res::W1024,  4,   119, 1,   0,   320,  4,   false, false},
+    {"one column, every row",      SkinId::ComBlue,  ui::Res::W1024,  4,   0,   120, 100, 101,  4,   false, false},
+    {"the first and last columns", SkinId::ComBlue,  ui::Res::W1024,  4,   8,   16,  0,   1,    4,   false, false},
+    {"the last column",            SkinId::MorningC, ui::Res::W1024,  24,  8,   16,  319, 320,  24,  false, false},
+    {"rows of another scale",      SkinId::Starex,   ui::Res::W800,   49,  30,  2,   0,   320,  49,  false, false},
+    {"rows of a third scale",      SkinId::MorningC, ui::Res::W1024,  24,  70,  4,   0,   320,  24,  false, false},
+    {"a block of a third scale",   SkinId::MorningC, ui::Res::W1024,  24,  64,  8,   136, 144,  24,  false, false},
+    {"nothing changed",            SkinId::Starex,   ui::Res::W800,   49,  0,   0,   0,   320,  49,  false, false},
+    {"another crop",               SkinId::ComBlue,  ui::Res::W1024,  4,   40,  2,   0,   320,  32,  false, false},
+    {"the link text between",      SkinId::ComBlue,  ui::Res::W1024,  4,   40,  2,   0,   320,  4,   true,  false},
+    {"a touch's drawing between",  SkinId::ComBlue,  ui::Res::W1024,  4,   40,  2,   0,   320,  4,   false, true},
 };
 // clang-format on
 
+// Where the test drew into the canvas, told to the painter as the mirror display tells it:
+// everything at the first look, then what changed since the look before.
+struct CanvasChanges {
+    uint64_t nNow = 1;
+    Rect changed;
+    void Drew(const Rect& rc) { ++nNow, changed = rc; }
+    Rect Since(uint64_t& stamp) {
+        const Rect since = stamp == 0 ? Rect{0, 0, 320, 120} : stamp == nNow ? Rect{} : changed;
+        stamp = nNow;
+        return since;
+    }
+};
+
 }  // namespace
 
-// A mirror paint after the canvas changed in a few rows redraws only the rows those reach
-// through the scaling, and gives exactly the window a painter that never painted before gives.
+// A mirror paint after the canvas changed in a few rows or columns redraws only what those
+// reach through the scaling, and gives exactly the window a painter that never painted before
+// gives.
 TEST_F(PainterTest, MirrorPaintAfterAChangeEqualsAFreshPaint) {
     for (const MirrorChange& c : kMirrorChanges) {
         painttest::WriteFlatSkin(root, c.skin, c.res);
         PaintRig rig(c.nCarType, 0, c.res == ui::Res::W1024 ? 1 : 0);
+        CanvasChanges changes;
+        rig.pPainter = std::make_unique<ui::CTripPainter>(
+            rig.skin, *rig.pImages, rig.fonts, rig.mutex, rig.canvas, ui::MirrorFlagsSource{},
+            [&](uint64_t& stamp) { return changes.Since(stamp); });
         for (bool bPip : {true, false}) {
             SCOPED_TRACE(testing::Message() << c.name << (bPip ? ", pip" : ", full"));
             const plat::Surface canvas = rig.canvas;
@@ -464,9 +488,18 @@ TEST_F(PainterTest, MirrorPaintAfterAChangeEqualsAFreshPaint) {
             const uint32_t back = plat::PixelFromColor(rig.skin.m_layout.crBack);
             const uint32_t lit = plat::PixelFromColor(rig.skin.m_layout.crText);
             for (int y = c.nTop; y < c.nTop + c.nRows; ++y)
-                for (int x = 0; x < rig.canvas.Width(); ++x)
+                for (int x = c.nLeft; x < c.nRight; ++x)
                     rig.canvas.Row(y)[x] =
                         painttest::SameRgb(rig.canvas.Row(y)[x], back) ? lit : back;
+            if (c.nRows > 0) changes.Drew({c.nLeft, c.nTop, c.nRight, c.nTop + c.nRows});
+            // A mirror pixel far from the change, which a paint of the change alone leaves.
+            const Rect& rcMirror = bPip ? rig.skin.m_layout.rcPip[1] : rig.skin.m_layout.rcStatus;
+            const plat::Point far{c.nLeft < 160 ? rcMirror.right - 1 : rcMirror.left,
+                                  c.nTop < 60 ? rcMirror.bottom - 1 : rcMirror.top};
+            const bool bOnlyTheChange =
+                !c.bTextBetween && !c.bTouchBetween && c.nNextCarType == c.nCarType;
+            constexpr uint32_t kMarker = 0x123456;
+            if (bOnlyTheChange) window.Row(far.y)[far.x] = kMarker;
             state.m_nCarType = c.nNextCarType;
             rig.pPainter->Paint(state, window, rcFrame);
             ui::CTripPainter fresh(rig.skin, *rig.pImages, rig.fonts, rig.mutex, rig.canvas);
@@ -477,9 +510,54 @@ TEST_F(PainterTest, MirrorPaintAfterAChangeEqualsAFreshPaint) {
             int nDiffer = 0;
             for (int y = rcFrame.top; y < rcFrame.bottom; ++y)
                 for (int x = rcFrame.left; x < rcFrame.right; ++x)
-                    nDiffer += !painttest::SameRgb(window.PixelAt(x, y), want.PixelAt(x, y));
+                    if (!bOnlyTheChange || plat::Point{x, y} != far)
+                        nDiffer += !painttest::SameRgb(window.PixelAt(x, y), want.PixelAt(x, y));
             EXPECT_EQ(nDiffer, 0);
+            if (bOnlyTheChange) {
+                EXPECT_EQ(window.PixelAt(far.x, far.y), kMarker);
+            }
             rig.canvas = canvas;
+            changes.Drew(canvas.Bounds());
         }
     }
 }
+
+namespace {
+
+// A window surface made again between two paints (the window was resized, or its surface
+// freed and made anew) holds none of the first paint: the second paint draws it whole, even
+// with the canvas unchanged and the same surface object at the same size; and so it does when
+// the view's background surface was made again.
+TEST_F(PainterTest, AWindowSurfaceMadeAgainIsPaintedWhole) {
+    painttest::WriteFlatSkin(root, SkinId::ComBlue, ui::Res::W1024);
+    PaintRig rig(4, 0, 1);
+    CanvasChanges changes;
+    rig.pPainter = std::make_unique<ui::CTripPainter>(
+        rig.skin, *rig.pImages, rig.fonts, rig.mutex, rig.canvas, ui::MirrorFlagsSource{},
+        [&](uint64_t& stamp) { return changes.Since(stamp); });
+    for (bool bPip : {true, false}) {
+        SCOPED_TRACE(bPip ? "pip" : "full");
+        PaintState state = painttest::MirrorState(4);
+        state.m_bPip = bPip;
+        plat::Surface window = rig.Window(bPip);
+        rig.PaintAll(state, window);
+        plat::Surface want = window;
+        window.Create(window.Width(), window.Height(), PaintRig::kUnpainted);
+        const Rect rcFrame = bPip ? window.Bounds() : rig.skin.m_layout.rcStatus;
+        rig.pPainter->Paint(state, window, rcFrame);
+        EXPECT_EQ(painttest::CountDiffering(window, want, rcFrame), 0);
+    }
+    // The same for the box's background surface made again (a skin set up anew).
+    PaintState state = painttest::MirrorState(4);
+    state.m_bPip = true;
+    plat::Surface window = rig.Window(true);
+    rig.PaintAll(state, window);
+    rig.skin.m_pip.Create(rig.skin.m_pip.Width(), rig.skin.m_pip.Height(), plat::Rgb(9, 99, 199));
+    rig.PaintAll(state, window);
+    ui::CTripPainter fresh(rig.skin, *rig.pImages, rig.fonts, rig.mutex, rig.canvas);
+    plat::Surface want = rig.Window(true);
+    fresh.Paint(state, want, want.Bounds());
+    EXPECT_EQ(painttest::CountDiffering(window, want, window.Bounds()), 0);
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "SkinRender.h"
 #include "Text.h"
 #include "platform/Text.h"
+#include "ui/ButtonLook.h"
 #include "ui/ButtonPainting.h"
 #include "ui/SkinImageMap.h"
 #include "ui/SkinSetup.h"
@@ -102,6 +103,17 @@ TEST_F(SkinSetupTest, ComposesTheSkinsImages) {
         const Rect left{0, nBand, screen.right, screen.bottom};
         const Rect right{screen.right / 2, 0, screen.right, nBand};
         EXPECT_EQ(CountNot(skin.m_base, left, FlatColor(layout.nBaseImage)), 0);
+        // The alternate surface is kept inside the rectangles of the buttons whose pressed
+        // look it is, and only there.
+        size_t nPressed = 0;
+        for (int id = 0; id < ui::kButtonCount; ++id) {
+            const Rect& rc = layout.rcButton[size_t(id)];
+            if (ui::PressedFromAlternate(layout, id)) {
+                ++nPressed;
+                EXPECT_NE(skin.m_alternate.Find(rc), nullptr) << "button " << id;
+            }
+        }
+        EXPECT_LE(skin.m_alternate.Pieces().size(), nPressed);
         EXPECT_EQ(CountNot(skin.m_alternate, left, FlatColor(layout.nAlternateImage)), 0);
         if (overlay.nBase >= 0) {
             EXPECT_GT(nBand, 0);
@@ -180,7 +192,12 @@ TEST_F(SkinSetupTest, StartMakesThePipBoxAndTheFinishOnceTheRest) {
         EXPECT_TRUE(ui::FinishSkinSetup(images, skin));
         EXPECT_FALSE(ui::FinishSkinSetup(images, skin));
         EXPECT_TRUE(same(skin.m_base, whole.m_base));
-        EXPECT_TRUE(same(skin.m_alternate, whole.m_alternate));
+        ASSERT_EQ(skin.m_alternate.Pieces().size(), whole.m_alternate.Pieces().size());
+        for (size_t i = 0; i < skin.m_alternate.Pieces().size(); ++i) {
+            EXPECT_EQ(skin.m_alternate.Pieces()[i].rc, whole.m_alternate.Pieces()[i].rc);
+            EXPECT_TRUE(
+                same(skin.m_alternate.Pieces()[i].pixels, whole.m_alternate.Pieces()[i].pixels));
+        }
         EXPECT_TRUE(same(skin.m_pressed, whole.m_pressed));
         EXPECT_TRUE(same(skin.m_pip, whole.m_pip));
         EXPECT_EQ(loaded(images), loaded(wholeImages));
@@ -317,7 +334,17 @@ TEST_F(SkinSetupTest, GeneratedSkinsComposeAsTheGeneratorDoes) {
             return n;
         };
         EXPECT_EQ(same(skin.m_base, skingen::ComposeSurface(rendered, nVariant, false)), 0);
-        EXPECT_EQ(same(skin.m_alternate, skingen::ComposeSurface(rendered, nVariant, true)), 0);
+        // The alternate surface inside the buttons, where the presses copy from.
+        const skingen::Canvas alternate = skingen::ComposeSurface(rendered, nVariant, true);
+        int nAlternateDiffer = 0;
+        for (const ui::CRectSurface::Piece& piece : skin.m_alternate.Pieces())
+            for (int y = 0; y < piece.kept.Height(); ++y)
+                for (int x = 0; x < piece.kept.Width(); ++x)
+                    nAlternateDiffer +=
+                        !painttest::SameRgb(piece.pixels.PixelAt(x, y),
+                                            alternate.At(piece.kept.left + x, piece.kept.top + y));
+        EXPECT_FALSE(skin.m_alternate.Pieces().empty());
+        EXPECT_EQ(nAlternateDiffer, 0);
         EXPECT_EQ(same(skin.m_glyphStrip, rendered.images[size_t(skin.m_layout.nGlyphImage)]), 0);
         // The box surface gets its auto-hide button at paint time.
         plat::Surface window(ui::kPipWidth, ui::kPipHeight);
@@ -325,6 +352,26 @@ TEST_F(SkinSetupTest, GeneratedSkinsComposeAsTheGeneratorDoes) {
         ui::DrawPipButton(dc, skin, images, {2, false, false});
         EXPECT_EQ(same(skin.m_pip, skingen::ComposePip(rendered, 2)), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A surface kept inside rectangles holds one piece per distinct rectangle that reaches into
+// it, cut to it, and nothing for one that lies outside.
+TEST(RectSurfaceTest, KeepsOnlyItsRectanglesCutToTheSurface) {
+    ui::CRectSurface s;
+    const Rect rects[] = {{10, 10, 20, 20}, {90, 40, 120, 60}, {10, 10, 20, 20}, {200, 0, 210, 5}};
+    ASSERT_TRUE(s.Create(100, 50, rects, plat::Rgb(1, 2, 3)));
+    ASSERT_EQ(s.Pieces().size(), 2u);
+    ASSERT_NE(s.Find({90, 40, 120, 60}), nullptr);
+    EXPECT_EQ(s.Find({90, 40, 120, 60})->kept, (Rect{90, 40, 100, 50}));
+    EXPECT_EQ(s.Find({200, 0, 210, 5}), nullptr);
+    EXPECT_EQ(s.ByteSize(), size_t(100 + 100) * 4);
+    EXPECT_EQ(painttest::CountNot(s, {0, 0, 100, 50}, plat::Rgb(1, 2, 3)), 0);
+    EXPECT_FALSE(s.Create(0, 50, rects, 0));
+    EXPECT_FALSE(s.IsValid());
 }
 
 }  // namespace

@@ -555,7 +555,7 @@ protected:
     void Make(SkinId id) {
         m_skin.m_layout = ui::MakeSkinLayout(id, ui::Res::W800, 0);
         m_skin.m_base.Create(800, 480, kBase);
-        m_skin.m_alternate.Create(800, 480, kAlt);
+        m_skin.m_alternate.Create(800, 480, m_skin.m_layout.rcButton, kAlt);
         m_skin.m_pressed.Create(800, 480, kThird);
         m_window.Create(800, 480, 0);
     }

@@ -40,6 +40,10 @@ public:
     const uint32_t* Row(int y) const { return m_pixels.data() + size_t(y) * size_t(m_nWidth); }
     uint32_t PixelAt(int x, int y) const { return Row(y)[x]; }
     size_t ByteSize() const { return m_pixels.size() * 4; }
+    // Which allocation of pixels this is: a new one at every Create and Release, never the same
+    // twice in a process, so a painter can tell a surface remade since it last drew there
+    // (its pixels start over) from one that still holds what it drew. A copy shares it.
+    uint64_t Generation() const { return m_nGeneration; }
 
     void FillRect(const Rect& rect, COLORREF color);
     // Source copy of w x h pixels from (sx, sy) of `src` to (x, y).
@@ -55,6 +59,7 @@ public:
 
 private:
     int m_nWidth = 0, m_nHeight = 0;
+    uint64_t m_nGeneration = 0;
     std::vector<uint32_t> m_pixels;
 };
 
