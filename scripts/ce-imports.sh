@@ -52,9 +52,10 @@ for input in "${inputs[@]}"; do
   done < <("$nm_tool" -u "$input" 2>/dev/null | awk '$NF ~ /^__imp_/ { print $NF }' |
     sed "${strip_decoration[@]}" | sort -u | comm -23 - "$offered")
 done
-count=$(for input in "${inputs[@]}"; do "$nm_tool" -u "$input" 2>/dev/null; done | grep -c '__imp_' || true)
+count=$(for input in "${inputs[@]}"; do "$nm_tool" -u "$input" 2>/dev/null; done |
+  awk '$NF ~ /^__imp_/ { print $NF }' | sed "${strip_decoration[@]}" | sort -u | wc -l)
 if [ $bad -ne 0 ]; then
   echo "ce-imports: FAILED" >&2
   exit 1
 fi
-echo "ce-imports: ${#inputs[@]} libraries, $count imports, all offered by Windows CE 6.0"
+echo "ce-imports: ${#inputs[@]} libraries, $count functions imported, all offered by Windows CE 6.0"
