@@ -19,6 +19,10 @@ cd "$(dirname "$0")/.."
 build=$1
 work=$2
 : "${WINEPREFIX:?the Wine stage sets WINEPREFIX}"
+# Wine's own programs (taskkill) in the prefix's width: with 32-bit Wine installed, `wine`
+# starts the 32-bit one, which does not find a 64-bit program by its name.
+wine_tools=wine
+if [ "${WINEARCH:-}" = win64 ] && [ -x /usr/lib/wine/wine64 ]; then wine_tools=/usr/lib/wine/wine64; fi
 
 settings() {  # device root, car type, RESET
   mkdir -p "$1/Trip"
@@ -48,7 +52,7 @@ close_trip() {
   while [ $SECONDS -lt $end ]; do
     kill -0 "$trip" 2>/dev/null || { trip_ended=1; break; }
     if [ $SECONDS -ge $next ]; then
-      wine taskkill /im trip.exe >/dev/null 2>&1 || true
+      "$wine_tools" taskkill /im trip.exe >/dev/null 2>&1 || true
       next=$((SECONDS + 20))
     fi
     sleep 0.2
