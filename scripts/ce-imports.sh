@@ -6,7 +6,8 @@
 # (scripts/ce/extra.txt).
 #   scripts/ce-imports.sh BUILD_DIR [TRIPLET]   TRIPLET default i686-w64-mingw32
 #   scripts/ce-imports.sh --help                this text
-# The exports list is taken from TRIP_CE_EXPORTS when set. Exit codes: 0 every import is
+# The exports list is taken from TRIP_CE_EXPORTS when set, else from the shared folder beside
+# the project when there is one. Exit codes: 0 every import is
 # offered, 1 some are not (each is named with the library that imports it), 2 a wrong
 # argument or a missing file.
 set -euo pipefail
@@ -19,7 +20,10 @@ case "${1:-}" in
 esac
 build=$1
 triplet=${2:-i686-w64-mingw32}
-exports=${TRIP_CE_EXPORTS:-$here/ce/coredll6-exports.txt}
+# The project's shared folder holds the list itself; the copy here serves where it is absent.
+shared_exports=$here/../../shared/ce/coredll6-exports.txt
+[ -r "$shared_exports" ] || shared_exports=$here/ce/coredll6-exports.txt
+exports=${TRIP_CE_EXPORTS:-$shared_exports}
 extra=$here/ce/extra.txt
 nm_tool=$triplet-nm
 fail() { echo "ce-imports: $*" >&2; exit 2; }
@@ -52,9 +56,10 @@ for input in "${inputs[@]}"; do
   done < <("$nm_tool" -u "$input" 2>/dev/null | awk '$NF ~ /^__imp_/ { print $NF }' |
     sed "${strip_decoration[@]}" | sort -u | comm -23 - "$offered")
 done
-count=$(for input in "${inputs[@]}"; do "$nm_tool" -u "$input" 2>/dev/null; done | grep -c '__imp_' || true)
+count=$(for input in "${inputs[@]}"; do "$nm_tool" -u "$input" 2>/dev/null; done |
+  awk '$NF ~ /^__imp_/ { print $NF }' | sed "${strip_decoration[@]}" | sort -u | wc -l)
 if [ $bad -ne 0 ]; then
   echo "ce-imports: FAILED" >&2
   exit 1
 fi
-echo "ce-imports: ${#inputs[@]} libraries, $count imports, all offered by Windows CE 6.0"
+echo "ce-imports: ${#inputs[@]} libraries, $count functions imported, all offered by Windows CE 6.0"

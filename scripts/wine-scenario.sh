@@ -19,6 +19,10 @@ cd "$(dirname "$0")/.."
 build=$1
 work=$2
 : "${WINEPREFIX:?the Wine stage sets WINEPREFIX}"
+# Wine's own programs (taskkill) in the prefix's width: with 32-bit Wine installed, `wine`
+# starts the 32-bit one, which does not find a 64-bit program by its name.
+wine_tools=wine
+if [ "${WINEARCH:-}" = win64 ] && [ -x /usr/lib/wine/wine64 ]; then wine_tools=/usr/lib/wine/wine64; fi
 
 settings() {  # device root, car type, RESET
   mkdir -p "$1/Trip"
@@ -36,11 +40,23 @@ build/default/tools/mcusim/mcusim --pty --pty-link "$work/mcu-pty" --car-type 13
 sim=$!
 trip=""
 hu=""
+trip_ended=0
 close_trip() {
   [ -n "$trip" ] || return 0
-  # A close request first (the program ends as on Ctrl-C), then the hard way.
-  wine taskkill /im trip.exe >/dev/null 2>&1 || true
-  for _ in $(seq 50); do kill -0 "$trip" 2>/dev/null || break; sleep 0.2; done
+  # A close request first (taskkill without /f: WM_CLOSE to the program's windows), and time to
+  # end by itself, which is what sends the ended notice: generous, as a busy machine's Wine is
+  # slow; the hard way only after that. taskkill goes again now and then in case the first
+  # request reached the program before its windows were up.
+  local end=$((SECONDS + 120)) next=0
+  trip_ended=0
+  while [ $SECONDS -lt $end ]; do
+    kill -0 "$trip" 2>/dev/null || { trip_ended=1; break; }
+    if [ $SECONDS -ge $next ]; then
+      "$wine_tools" taskkill /im trip.exe >/dev/null 2>&1 || true
+      next=$((SECONDS + 20))
+    fi
+    sleep 0.2
+  done
   kill "$trip" 2>/dev/null || true
   wait "$trip" 2>/dev/null || true
   trip=""
@@ -105,7 +121,7 @@ if [ $failed -ne 0 ]; then
   exit 1
 fi
 check "the trip window key pops the window up" \
-  "wait_for 30 'grep -q \"command   7 value   1\" \"$work/mcusim.log\"'"
+  "wait_for 60 'grep -q \"command   7 value   1\" \"$work/mcusim.log\"'"
 shown=$(grep -c "command   7 value   1" "$work/mcusim.log" || true)
 
 set +e
@@ -114,7 +130,7 @@ second=$?
 set -e
 check "a second start ends with status 1" "[ $second -eq 1 ]"
 check "a second start raises the first window" \
-  "wait_for 20 '[ \$(grep -c \"command   7 value   1\" \"$work/mcusim.log\") -gt $shown ]'"
+  "wait_for 60 '[ \$(grep -c \"command   7 value   1\" \"$work/mcusim.log\") -gt $shown ]'"
 
 set +e
 timeout 60 wine "$build/app/trip.exe" --runtime-dir "$(win "$work/run")" \
@@ -133,8 +149,9 @@ check "the head unit hears the start-up notice" "manager '1525 hidden.series0' >
 check "the head unit hears the window shown on the car's key" \
   "manager '1524 shown.series0' >/dev/null"
 close_trip
+check "the program ends by itself on a close request" "[ $trip_ended -eq 1 ]"
 check "the head unit hears the ended notice at close" \
-  "wait_for 20 'manager \"1526 ended.series0\" >/dev/null'"
+  "wait_for 60 'manager \"1526 ended.series0\" >/dev/null'"
 stop_hu
 stop_sim
 

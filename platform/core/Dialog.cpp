@@ -57,19 +57,24 @@ Dialog::~Dialog() {
     Destroy();
 }
 
+// The window is made hidden whatever the dialog shows later: its initialisation places it
+// first, and a visible dialog is shown only then, where that put it.
 bool Dialog::CreateWindowFromTemplate(Hwnd owner, bool visible) {
     CreateParams params;
     params.title = m_template.title;
     params.rect = DluToPixels({0, 0, m_template.widthDlu, m_template.heightDlu});
-    params.visible = visible;
+    params.visible = false;
     params.owner = owner;
-    return Create(params);
+    if (!Create(params)) return false;
+    SendMessage(GetSafeHwnd(), WM_INITDIALOG, 0, 0);
+    if (visible && GetSafeHwnd() && !IsWindowVisible(GetSafeHwnd()))
+        ShowWindow(GetSafeHwnd(), SW_SHOW);
+    return true;
 }
 
 int Dialog::DoModal() {
     m_bEnded = false;
     if (!CreateWindowFromTemplate(Hwnd{}, true)) return -1;
-    SendMessage(GetSafeHwnd(), WM_INITDIALOG, 0, 0);
     Msg msg;
     while (!m_bEnded) {
         if (!GetMessage(msg)) {
@@ -83,9 +88,7 @@ int Dialog::DoModal() {
 }
 
 bool Dialog::CreateModeless(Hwnd owner) {
-    if (!CreateWindowFromTemplate(owner, false)) return false;
-    SendMessage(GetSafeHwnd(), WM_INITDIALOG, 0, 0);
-    return true;
+    return CreateWindowFromTemplate(owner, false);
 }
 
 void Dialog::EndDialog(int result) {

@@ -44,3 +44,9 @@
 #undef SetDlgItemText
 #undef SetWindowText
 #undef Yield
+
+// The platform's message parameters are the system's own types, at 32 bits as at 64, so that
+// window procedures and callbacks take them as they are.
+static_assert(std::is_same_v<plat::WPARAM, ::WPARAM>);
+static_assert(std::is_same_v<plat::LPARAM, ::LPARAM>);
+static_assert(std::is_same_v<plat::LRESULT, ::LRESULT>);

@@ -377,6 +377,38 @@ TEST(Win32Windows, DialogControlsAreChildWindowsThatFollowTheDialog) {
     EXPECT_TRUE(box.IsEnded());
 }
 
+// A real dialog window is shown only once its initialisation has moved it: never where the
+// template puts it, over whatever lies below.
+TEST(Win32Windows, ADialogIsShownOnlyAfterItsInitialisation) {
+    constexpr UINT kProbe = WM_USER + 1;
+    class Dlg : public plat::Dialog {
+    public:
+        Dlg() : Dialog({102, u"", 381, 256, {}}) {}
+        bool visibleInInit = true, visibleInLoop = false;
+        RECT rectInLoop{};
+        bool OnInitDialog() override {
+            const HWND h = reinterpret_cast<HWND>(uintptr_t(GetSafeHwnd().value));
+            visibleInInit = ::IsWindowVisible(h) != 0;
+            ::SetWindowPos(h, nullptr, 440, 320, 200, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+            plat::PostMessage(GetSafeHwnd(), kProbe, 0, 0);
+            return true;
+        }
+        LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+            if (message != kProbe) return Dialog::WindowProc(message, w, l);
+            const HWND h = reinterpret_cast<HWND>(uintptr_t(GetSafeHwnd().value));
+            visibleInLoop = ::IsWindowVisible(h) != 0;
+            ::GetWindowRect(h, &rectInLoop);
+            EndDialog(IDOK);
+            return 0;
+        }
+    } dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_FALSE(dlg.visibleInInit);
+    EXPECT_TRUE(dlg.visibleInLoop);
+    EXPECT_EQ(dlg.rectInLoop.left, 440);
+    EXPECT_EQ(dlg.rectInLoop.top, 320);
+}
+
 TEST(Win32Windows, AQuitRequestClosesEachWindowOfTheProcess) {
     Probe a, b;
     ASSERT_TRUE(a.Make(u"quit probe a", {10, 10, 110, 60}));

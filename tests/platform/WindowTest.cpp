@@ -344,6 +344,46 @@ TEST(DialogTest, ModalLoopEndsOnCloseAndControlsKeepTheirState) {
     EXPECT_FALSE(dlg.GetSafeHwnd());
 }
 
+// A dialog is shown only once its initialisation has placed it, never first where its
+// template puts it; one that is shown already stays as it is.
+TEST(DialogTest, ADialogIsShownOnlyAfterItsInitialisationPlacedIt) {
+    class Dlg : public Dialog {
+    public:
+        Dlg() : Dialog({102, u"", 381, 256, {}}) {}
+        bool showInInit = false;
+        bool visibleInInit = true, visibleInLoop = false;
+        Rect rectInLoop;
+        bool OnInitDialog() override {
+            visibleInInit = IsWindowVisible(GetSafeHwnd());
+            SetWindowPos(GetSafeHwnd(), kHwndTopMost, 440, 320, 200, 100,
+                         showInInit ? UINT(SWP_SHOWWINDOW) : 0u);
+            PostMessage(GetSafeHwnd(), WM_USER, 0, 0);
+            return true;
+        }
+        LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+            if (message != WM_USER) return Dialog::WindowProc(message, w, l);
+            visibleInLoop = IsWindowVisible(GetSafeHwnd());
+            rectInLoop = GetWindowRect(GetSafeHwnd());
+            EndDialog(IDOK);
+            return 0;
+        }
+    };
+    for (const bool showInInit : {false, true}) {
+        SCOPED_TRACE(showInInit ? "shown by its initialisation" : "shown after it");
+        Dlg dlg;
+        dlg.showInInit = showInInit;
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_FALSE(dlg.visibleInInit);
+        EXPECT_TRUE(dlg.visibleInLoop);
+        EXPECT_EQ(dlg.rectInLoop, (Rect{440, 320, 640, 420}));
+    }
+    // A modeless dialog stays hidden until it is shown.
+    Dlg modeless;
+    ASSERT_TRUE(modeless.CreateModeless(Hwnd{}));
+    EXPECT_FALSE(modeless.visibleInInit);
+    EXPECT_FALSE(IsWindowVisible(modeless.GetSafeHwnd()));
+}
+
 TEST(NamedMutexTest, SameNameInOneProcessIsOneReentrantMutex) {
     NamedMutex a, b;
     ASSERT_TRUE(a.Create(u"BUFFER_MUTEX_T"));

@@ -77,8 +77,9 @@ public:
     explicit Dialog(DialogTemplate tmpl);
     ~Dialog() override;
 
-    // Creates the window, sends WM_INITDIALOG (OnInitDialog) and runs a message loop on the
-    // calling thread until EndDialog; then destroys the window. Returns the EndDialog result.
+    // Creates the window hidden, sends WM_INITDIALOG (OnInitDialog), shows the window where
+    // that left it unless it is visible already, and runs a message loop on the calling thread
+    // until EndDialog; then destroys the window. Returns the EndDialog result.
     int DoModal();
     // Creates the window hidden without a loop of its own; WM_INITDIALOG is sent.
     bool CreateModeless(Hwnd owner);
@@ -101,6 +102,7 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Creates the window hidden and sends WM_INITDIALOG; then shows it if `visible`.
     bool CreateWindowFromTemplate(Hwnd owner, bool visible);
 
     DialogTemplate m_template;
