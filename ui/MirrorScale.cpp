@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace ui {
@@ -20,8 +22,9 @@ struct AxisTaps {
     std::vector<int> first;   // by destination index: first source index (absolute)
     std::vector<int> weight;  // nStride by destination index
     int nStride = 1;
-    int64_t nTotal = 1;       // the sum of one destination pixel's weights
-    int nLow = 0, nHigh = 0;  // the source indices the weights reach, [nLow, nHigh)
+    int64_t nTotal = 1;        // the sum of one destination pixel's weights
+    int nLow = 0, nHigh = 0;   // the source indices the weights reach, [nLow, nHigh)
+    uint64_t nGeneration = 0;  // counts the builds that changed the taps
 
     // Destination indices [from, to) of a destination of length nDst starting at source
     // index nSrcStart with length nSrc.
@@ -30,6 +33,7 @@ struct AxisTaps {
         const std::array<int64_t, 5> key{nSrcStart, nSrc, nDst, from, to};
         if (key == m_key) return;
         m_key = key;
+        ++nGeneration;
         const size_t n = size_t(to - from);
         const bool shrink = nSrc > nDst;
         nTotal = shrink ? nSrc : 1;
@@ -124,12 +128,90 @@ std::array<uint32_t, 256> MixTable(plat::COLORREF crBack, plat::COLORREF crText)
     return table;
 }
 
+// The lit level of a destination pixel from its weighted sum of levels (the pixel's area,
+// weights summing to 1 / scale, times 255 when all lit): the one rounding of both paths.
+template <typename Acc>
+size_t LevelOf(Acc sum, double scale) {
+    return size_t(int64_t(double(sum) * scale + 0.5));
+}
+
+// The column taps of a shrinking axis as tables by nibble of source columns, for blocks of
+// kLanes destination columns: for each of the (at most kMaxNibbles) nibbles a block's columns
+// reach and each of the 16 patterns of four lit or unlit source columns, what they add to the
+// block. A row of a two-colour canvas then shrinks four source pixels per lookup, and each
+// block is summed whole before it is stored.
+struct NibbleTaps {
+    static constexpr int kLanes = 8;
+    static constexpr int kMaxNibbles = 16;
+    using Lanes = std::array<uint16_t, kLanes>;
+    static_assert(sizeof(Lanes) == 2 * sizeof(uint64_t));
+    uint64_t nGeneration = UINT64_MAX;  // of the column taps they were made from
+    bool bUsable = false;
+    int nNibbles = 0, nBlocks = 0, nPerBlock = 0;
+    std::vector<int> nFirst;   // by block: the first nibble it reaches
+    std::vector<Lanes> lanes;  // by block, nibble of the block and pattern
+
+    void Build(const AxisTaps& taps, int width) {
+        if (taps.nGeneration == nGeneration) return;
+        nGeneration = taps.nGeneration;
+        nNibbles = (taps.nHigh - taps.nLow + 3) / 4;
+        nBlocks = (width + kLanes - 1) / kLanes;
+        // Weights below 2^16: each is at most a destination length, and one destination
+        // column's add up to the source length, both within kMaxSourceSide.
+        bUsable = taps.nTotal > 1 && width > 0;
+        if (!bUsable) return;
+        nFirst.assign(size_t(nBlocks), INT32_MAX);
+        std::vector<int> last(size_t(nBlocks), 0);
+        ForEachTap(taps, width, [&](int i, int j, int) {
+            int& first = nFirst[size_t(i / kLanes)];
+            first = std::min(first, j / 4);
+            last[size_t(i / kLanes)] = std::max(last[size_t(i / kLanes)], j / 4);
+        });
+        nPerBlock = 1;
+        for (int d = 0; d < nBlocks; ++d) {
+            if (nFirst[size_t(d)] == INT32_MAX) nFirst[size_t(d)] = last[size_t(d)] = 0;
+            nPerBlock = std::max(nPerBlock, last[size_t(d)] - nFirst[size_t(d)] + 1);
+        }
+        bUsable = nPerBlock <= kMaxNibbles;
+        if (!bUsable) return;
+        lanes.assign(size_t(nBlocks) * size_t(nPerBlock) * 16, Lanes{});
+        ForEachTap(taps, width, [&](int i, int j, int w) {
+            const int d = i / kLanes, m = j / 4 - nFirst[size_t(d)];
+            Lanes* block = lanes.data() + (size_t(d) * size_t(nPerBlock) + size_t(m)) * 16;
+            for (int pattern = 0; pattern < 16; ++pattern)
+                if (pattern & (1 << (j % 4))) block[pattern][size_t(i % kLanes)] += uint16_t(w);
+        });
+    }
+
+private:
+    // f(destination column, source column from taps.nLow, weight) for every weight above 0.
+    template <typename F>
+    static void ForEachTap(const AxisTaps& taps, int width, F f) {
+        for (int i = 0; i < width; ++i)
+            for (int t = 0; t < taps.nStride; ++t) {
+                const int w = taps.weight[size_t(i) * size_t(taps.nStride) + size_t(t)];
+                if (w > 0) f(i, taps.first[size_t(i)] - taps.nLow + t, w);
+            }
+    }
+};
+
 struct Buffers {
     AxisTaps columns, rows;
     std::vector<int32_t> lit;  // by source row the row taps reach, then source column
     // One destination row: the rows' weighted sums by source column, in 32 or 64 bits.
     std::vector<int32_t> sums32;
     std::vector<int64_t> sums64;
+    // The two-colour path: the column taps by nibble, one canvas row as 0 and 1 by column
+    // (padded to whole nibbles), the rows' column sums (nWidth + kLanes by source row), one
+    // destination row's sums, and the level of every sum for the total it was made for.
+    NibbleTaps nibbles;
+    std::vector<uint8_t> lit01;
+    std::vector<uint8_t> patterns;  // by nibble of one row
+    std::vector<uint16_t> rowSums;
+    std::vector<uint16_t> sums16;
+    std::vector<uint32_t> pixels;  // by count of lit source pixels
+    int64_t nPixelsTotal = -1;
+    plat::COLORREF crPixelsBack = 0, crPixelsText = 0;
 
     template <typename Acc>
     Acc* Sums() {
@@ -201,7 +283,7 @@ void ShrinkRow(Buffers& b, size_t k, int nWidth, double scale, const std::array<
         const int* wx = weights + size_t(i) * size_t(nColumns);
         Acc sum = 0;
         for (int t = 0; t < nColumns; ++t) sum += Acc(wx[t]) * s[t];
-        row[i] = mix[size_t(int64_t(double(sum) * scale + 0.5))];
+        row[i] = mix[LevelOf(sum, scale)];
     }
 }
 
@@ -229,6 +311,117 @@ void ShrinkRows(Buffers& b, const Rect& area, plat::Surface& out, double scale,
     }
 }
 
+// The first of four bytes loaded as one word weighs 1, the last 8, in the multiply's top byte.
+constexpr uint32_t kGatherBits =
+    std::endian::native == std::endian::little ? 0x01020408u : 0x08040201u;
+
+// The column sums of every source row the row taps reach, from a canvas of the skin's two
+// colours only: false (nothing drawn) as soon as a pixel of another colour turns up.
+bool SumTwoColourRows(Buffers& b, const plat::Surface& canvas, uint32_t back, uint32_t text) {
+    const NibbleTaps& nt = b.nibbles;
+    const int nLow = b.columns.nLow, nRows = b.rows.nHigh - b.rows.nLow;
+    const size_t rowLength = size_t(nt.nBlocks) * NibbleTaps::kLanes;
+    b.lit01.assign(size_t(nt.nNibbles) * 4, 0);
+    // Patterns past the last nibble are 0, for the blocks that reach less far.
+    b.patterns.assign(size_t(nt.nNibbles + nt.nPerBlock), 0);
+    // Every block of the rows inside the canvas is written below; the others are 0.
+    b.rowSums.resize(size_t(nRows) * rowLength);
+    const int top = canvas.IsValid() ? std::clamp(0, b.rows.nLow, b.rows.nHigh) : b.rows.nHigh;
+    const int bottom = canvas.IsValid() ? std::clamp(canvas.Height(), top, b.rows.nHigh) : top;
+    uint16_t* const allSums = b.rowSums.data();
+    std::fill(allSums, allSums + size_t(top - b.rows.nLow) * rowLength, uint16_t(0));
+    std::fill(allSums + size_t(bottom - b.rows.nLow) * rowLength,
+              allSums + size_t(nRows) * rowLength, uint16_t(0));
+    const int from = std::max(0, nLow), to = std::min(canvas.Width(), nLow + nt.nNibbles * 4);
+    for (int y = top; y < bottom; ++y) {
+        const uint32_t* in = canvas.Row(y);
+        uint8_t* __restrict lit = b.lit01.data() - nLow;
+        uint32_t other = 0;
+        for (int x = from; x < to; ++x) {
+            const uint32_t pixel = in[x] & 0xFFFFFF;
+            lit[x] = uint8_t(pixel != back);
+            other |= uint32_t(pixel != back) & uint32_t(pixel != text);
+        }
+        if (other) return false;
+        const uint8_t* __restrict l = b.lit01.data();
+        uint8_t* __restrict patterns = b.patterns.data();
+        for (int k = 0; k < nt.nNibbles; ++k) {
+            // Four 0-or-1 bytes as bits 0 to 3: the multiply gathers them in its top byte.
+            uint32_t four;
+            std::memcpy(&four, l + 4 * k, sizeof four);
+            patterns[k] = uint8_t((four * kGatherBits) >> 24);
+        }
+        uint16_t* sums = b.rowSums.data() + size_t(y - b.rows.nLow) * rowLength;
+        const NibbleTaps::Lanes* block = nt.lanes.data();
+        for (int d = 0; d < nt.nBlocks; ++d, block += size_t(nt.nPerBlock) * 16) {
+            const uint8_t* p = patterns + nt.nFirst[size_t(d)];
+            // The lanes as two words of four: no lane's sum carries into the next (each stays
+            // within a destination column's weights), so a word's sum is the lanes' sums.
+            uint64_t sum[2] = {0, 0};
+            for (int m = 0; m < nt.nPerBlock; ++m) {
+                uint64_t add[2];
+                std::memcpy(add, &block[size_t(m) * 16 + p[m]], sizeof add);
+                sum[0] += add[0];
+                sum[1] += add[1];
+            }
+            std::memcpy(sums + size_t(d) * NibbleTaps::kLanes, sum, sizeof sum);
+        }
+    }
+    return true;
+}
+
+// The pixel of every weighted count of lit source pixels, 0 to nTotal: the mix of the level
+// LevelOf gives the count times 255.
+void MakePixels(Buffers& b, int64_t nTotal, double scale, const std::array<uint32_t, 256>& mix,
+                plat::COLORREF crBack, plat::COLORREF crText) {
+    if (b.nPixelsTotal == nTotal && b.crPixelsBack == crBack && b.crPixelsText == crText) return;
+    b.nPixelsTotal = nTotal;
+    b.crPixelsBack = crBack;
+    b.crPixelsText = crText;
+    b.pixels.resize(size_t(nTotal) + 1);
+    for (int64_t n = 0; n <= nTotal; ++n)
+        b.pixels[size_t(n)] = mix[LevelOf(int32_t(255 * n), scale)];
+}
+
+// The destination rows from the rows' column sums: the row taps over them, then the level.
+void ShrinkTwoColourRows(Buffers& b, const Rect& area, plat::Surface& out) {
+    const int nWidth = area.Width(), nStride = b.rows.nStride;
+    const size_t rowLength = size_t(b.nibbles.nBlocks) * NibbleTaps::kLanes;
+    b.sums16.resize(size_t(nWidth));
+    uint16_t* __restrict sums = b.sums16.data();
+    const uint32_t* __restrict pixels = b.pixels.data();
+    for (int y = area.top; y < area.bottom; ++y) {
+        const size_t k = size_t(y - area.top);
+        const int* wy = b.rows.weight.data() + k * size_t(nStride);
+        const uint16_t* first =
+            b.rowSums.data() + size_t(b.rows.first[k] - b.rows.nLow) * rowLength;
+        std::fill(sums, sums + nWidth, uint16_t(0));
+        for (int t = 0; t < nStride; ++t) {
+            const uint16_t w = uint16_t(wy[t]);
+            const uint16_t* __restrict in = first + size_t(t) * rowLength;
+            if (w != 0)
+                for (int i = 0; i < nWidth; ++i) sums[i] = uint16_t(sums[i] + w * in[i]);
+        }
+        uint32_t* row = out.Row(y) + area.left;
+        for (int i = 0; i < nWidth; ++i) row[i] = pixels[sums[i]];
+    }
+}
+
+// The shrink of a canvas of the skin's two colours, when the columns shrink and a
+// destination pixel's count fits 16 bits: false when it does not apply (nothing drawn).
+bool ShrinkTwoColour(Buffers& b, const Rect& area, plat::Surface& out, const plat::Surface& canvas,
+                     plat::COLORREF crBack, plat::COLORREF crText,
+                     const std::array<uint32_t, 256>& mix, int64_t nTotal, double scale) {
+    if (nTotal > UINT16_MAX) return false;
+    b.nibbles.Build(b.columns, area.Width());
+    if (!b.nibbles.bUsable) return false;
+    if (!SumTwoColourRows(b, canvas, plat::PixelFromColor(crBack), plat::PixelFromColor(crText)))
+        return false;
+    MakePixels(b, nTotal, scale, mix, crBack, crText);
+    ShrinkTwoColourRows(b, area, out);
+    return true;
+}
+
 }  // namespace
 
 bool DrawMirrorCovers(const Rect& dst, const Rect& srcRect) {
@@ -252,12 +445,13 @@ void DrawMirror(plat::Surface& out, const Rect& dst, const plat::Surface& canvas
                     area.right - dst.left);
     b.rows.Build(srcRect.top, srcRect.Height(), dst.Height(), area.top - dst.top,
                  area.bottom - dst.top);
-    MeasureRows(b, canvas, LitMeasure(crBack, crText));
     const std::array<uint32_t, 256> mix = MixTable(crBack, crText);
     // A destination pixel's sum reaches 255 * nTotal of both axes when its area is all lit;
     // 32 bits hold it for every crop of the 320 x 120 canvas.
     const int64_t nTotal = b.columns.nTotal * b.rows.nTotal;
     const double scale = 1.0 / double(nTotal);
+    if (ShrinkTwoColour(b, area, out, canvas, crBack, crText, mix, nTotal, scale)) return;
+    MeasureRows(b, canvas, LitMeasure(crBack, crText));
     if (nTotal <= INT32_MAX / 255)
         ShrinkRows<int32_t>(b, area, out, scale, mix);
     else

@@ -15,6 +15,10 @@
 // so a glyph strip whose lit pixels are not exactly m_crText still reads as lit; pixels outside
 // the canvas read as m_crBack.
 //
+// A canvas of the skin's two colours only (as the glyph strip draws it) is shrunk from its lit
+// pixels four at a time, through tables of the column weights made once per size; any other
+// canvas through the levels. Both give the same pixels.
+//
 // Writes only the pixels of `dst` inside `clip` and gives there exactly what a draw of the
 // whole of `dst` gives (a paint of an invalid rectangle). An empty source or destination draws
 // nothing. Not thread-safe for the surfaces (the caller holds their mutexes); the work buffers

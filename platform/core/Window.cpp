@@ -225,9 +225,11 @@ bool ShowWindow(Hwnd hwnd, int command) {
     return was;
 }
 
-// The placement itself, under the table lock.
+// The placement itself, under the table lock. `changed`: whether anything of it can show (a
+// window placed again where it is, as it is, in its place of the order, changes nothing).
 namespace {
-bool PlaceWindow(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UINT flags) {
+bool PlaceWindow(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UINT flags,
+                 bool& changed) {
     auto& ws = WS();
     std::lock_guard lock(ws.m_mutex);
     auto it = ws.m_windows.find(WindowSystem::LocalId(hwnd));
@@ -235,20 +237,24 @@ bool PlaceWindow(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UINT
     WindowRec& r = it->second;
     const Rect before = r.rect;
     const bool wasVisible = r.visible;
-    ws.ScreenChanged();
+    const bool wasTopMost = r.topMost;
     if (!(flags & SWP_NOMOVE)) r.rect = PlacedRect(x, y, r.rect.Width(), r.rect.Height());
     if (!(flags & SWP_NOSIZE)) r.rect = PlacedRect(r.rect.left, r.rect.top, cx, cy);
     if (flags & SWP_SHOWWINDOW) r.visible = true;
     if (flags & SWP_HIDEWINDOW) r.visible = false;
-    if (wasVisible != r.visible || before != r.rect) {
+    changed = wasVisible != r.visible || before != r.rect;
+    if (changed) {
         if (wasVisible) ws.DamageLocked(before);
         if (r.visible) ws.DamageLocked(r.rect);
     }
     if (!(flags & SWP_NOZORDER)) {
         if (insertAfter == kHwndTopMost) r.topMost = true;
         if (insertAfter == kHwndNoTopMost) r.topMost = false;
-        ws.Raise(it->first, insertAfter != kHwndBottom);
+        changed = ws.Raise(it->first, insertAfter != kHwndBottom) || changed;
+        changed = changed || wasTopMost != r.topMost;
     }
+    if (!changed) return true;
+    ws.ScreenChanged();
     // A new size or becoming visible needs a paint; moving or re-showing a shown window does
     // not (its surface moves with it).
     if (r.rect.Width() != before.Width() || r.rect.Height() != before.Height() ||
@@ -263,8 +269,9 @@ bool PlaceWindow(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UINT
 }  // namespace
 
 bool SetWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, UINT flags) {
-    const bool placed = PlaceWindow(hwnd, insertAfter, x, y, cx, cy, flags);
-    if (placed) detail::IpcPublishWindows();
+    bool changed = false;
+    const bool placed = PlaceWindow(hwnd, insertAfter, x, y, cx, cy, flags, changed);
+    if (changed) detail::IpcPublishWindows();
     return placed;
 }
 

@@ -77,10 +77,9 @@ Window* WindowSystem::Find(Hwnd hwnd) {
 }
 
 // Moves a window to the top (or bottom) of its band: top-most windows stay above the others.
-void WindowSystem::Raise(uint32_t id, bool toTop) {
+bool WindowSystem::Raise(uint32_t id, bool toTop) {
     auto it = m_windows.find(id);
-    if (it == m_windows.end()) return;
-    ScreenChanged();
+    if (it == m_windows.end()) return false;
     const std::vector<uint32_t> before = m_zOrder;
     std::erase(m_zOrder, id);
     const bool topMost = it->second.topMost;
@@ -98,10 +97,15 @@ void WindowSystem::Raise(uint32_t id, bool toTop) {
     KeepOwnedAbove();
     // Only windows that changed places can show differently, and only inside their own
     // rectangles; a raise that keeps the order (a window already on top) changes nothing.
+    bool changed = false;
     for (size_t i = 0; i < m_zOrder.size(); ++i)
-        if (i >= before.size() || before[i] != m_zOrder[i])
+        if (i >= before.size() || before[i] != m_zOrder[i]) {
+            changed = true;
             if (const WindowRec& moved = m_windows[m_zOrder[i]]; moved.visible)
                 DamageLocked(moved.rect);
+        }
+    if (changed) ScreenChanged();
+    return changed;
 }
 
 void WindowSystem::DamageWholeScreen() {

@@ -108,7 +108,8 @@ public:
     }
     void Wake(ThreadId thread);
     std::vector<Hwnd> ZOrder();
-    void Raise(uint32_t id, bool toTop);
+    // Whether the order changed (a window already in its place stays, and nothing shows it).
+    bool Raise(uint32_t id, bool toTop);
     Hwnd FindLocal(WStringView title);
 
     // Counts every change that can alter what the screen shows: windows made, removed, moved,

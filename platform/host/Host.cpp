@@ -58,12 +58,15 @@ sigset_t BlockQuitSignals() {
     return set;
 }
 
+// The thread sleeps until a signal comes: ShutdownHost ends it with one sent to it alone, so
+// it never wakes just to look whether it should stop.
 void StartSignalThread(sigset_t set) {
     g_bSignalThreadStop = false;
     g_signalThread = std::thread([set] {
-        const timespec poll{0, 200 * 1000 * 1000};
-        while (!g_bSignalThreadStop) {
-            if (sigtimedwait(&set, nullptr, &poll) > 0) {
+        for (;;) {
+            const int signal = sigwaitinfo(&set, nullptr);
+            if (g_bSignalThreadStop) return;
+            if (signal > 0) {
                 Trace("close requested by signal");
                 RequestQuit();
             }
@@ -127,7 +130,11 @@ bool OpenDeviceRoot(const std::string& hostFolder) {
 
 void ShutdownHost() {
     g_bSignalThreadStop = true;
-    if (g_signalThread.joinable()) g_signalThread.join();
+    if (g_signalThread.joinable()) {
+        // Blocked in every thread, so it stays pending for the signal thread's wait.
+        pthread_kill(g_signalThread.native_handle(), SIGINT);
+        g_signalThread.join();
+    }
     detail::IpcStop();
 }
 

@@ -282,6 +282,31 @@ TEST_F(WindowTest, TopMostBandStaysAboveOtherWindows) {
     other.Destroy();
 }
 
+// The PIP box is placed top-most again at every paint: where it is already, as it is, on top,
+// that changes nothing the screen shows, so nothing is counted or damaged; once another window
+// came above it, the same placement raises it again.
+TEST_F(WindowTest, PlacingAgainAsItIsChangesNothing) {
+    auto& ws = plat::detail::WindowSystem::Get();
+    const Hwnd hwnd = win.GetSafeHwnd();
+    ASSERT_TRUE(SetWindowPos(hwnd, kHwndTopMost, 10, 20, 350, 140, SWP_SHOWWINDOW));
+    ws.TakeDamage();
+    const uint64_t before = ws.ScreenChanges();
+    ASSERT_TRUE(SetWindowPos(hwnd, kHwndTopMost, 10, 20, 350, 140, SWP_SHOWWINDOW));
+    EXPECT_EQ(ws.ScreenChanges(), before);
+    EXPECT_TRUE(ws.TakeDamage().rect.IsEmpty());
+
+    RecordingWindow other;
+    ASSERT_TRUE(other.Create({u"other", {0, 0, 50, 50}, true}));
+    SetWindowPos(other.GetSafeHwnd(), kHwndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ws.TakeDamage();
+    const uint64_t covered = ws.ScreenChanges();
+    ASSERT_TRUE(SetWindowPos(hwnd, kHwndTopMost, 10, 20, 350, 140, SWP_SHOWWINDOW));
+    EXPECT_GT(ws.ScreenChanges(), covered);
+    EXPECT_EQ(GetZOrder().back(), hwnd);
+    EXPECT_FALSE(ws.TakeDamage().rect.IsEmpty());
+    other.Destroy();
+}
+
 TEST_F(WindowTest, PlacementAtAnyStoredValueStaysAnOrderedRectangle) {
     constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
     struct Case {

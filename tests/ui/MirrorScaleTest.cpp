@@ -128,6 +128,77 @@ TEST(MirrorScale, CanvasEdgeNearColoursAndClip) {
         }
 }
 
+// The coverage shrink of a two-colour canvas worked out pixel by pixel from the areas: the lit
+// share of each destination pixel's area, rounded as the shrink rounds it (the sum over the
+// area times the reciprocal of its size). Nearest on an axis that does not shrink.
+uint32_t CoveragePixel(const Surface& canvas, const Rect& dst, const Rect& crop, int x, int y,
+                       plat::COLORREF back, plat::COLORREF text) {
+    const int64_t sw = crop.Width(), sh = crop.Height(), dw = dst.Width(), dh = dst.Height();
+    const int64_t i = x - dst.left, k = y - dst.top;
+    auto overlap = [](int64_t n, int64_t j, int64_t s, int64_t d) -> int64_t {
+        if (s <= d) return j == n * s / d ? 1 : 0;  // nearest
+        return std::max<int64_t>(0, std::min((n + 1) * s, (j + 1) * d) - std::max(n * s, j * d));
+    };
+    int64_t sum = 0;
+    for (int64_t j = 0; j < sh; ++j) {
+        const int64_t wy = overlap(k, j, sh, dh);
+        for (int64_t c = 0; wy && c < sw; ++c) {
+            const int sx = int(crop.left + c), sy = int(crop.top + j);
+            const bool lit = sx >= 0 && sy >= 0 && sx < canvas.Width() && sy < canvas.Height() &&
+                             canvas.PixelAt(sx, sy) != plat::PixelFromColor(back);
+            if (lit) sum += 255 * wy * overlap(i, c, sw, dw);
+        }
+    }
+    const int64_t total = (sw > dw ? sw : 1) * (sh > dh ? sh : 1);
+    const int a = int(int64_t(double(int32_t(sum)) * (1.0 / double(total)) + 0.5));
+    const uint32_t b = plat::PixelFromColor(back), t = plat::PixelFromColor(text);
+    uint32_t p = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int cb = int((b >> shift) & 0xFF), ct = int((t >> shift) & 0xFF);
+        p |= uint32_t((cb * (255 - a) + ct * a + 127) / 255) << shift;
+    }
+    return p;
+}
+
+// Every crop of the box's frames and some odd ones, on a noisy two-colour canvas, whole and
+// clipped: each pixel is the one the areas give.
+TEST(MirrorScale, ShrinkGivesTheAreasPixelExactly) {
+    const plat::COLORREF back = plat::Rgb(30, 40, 50), text = plat::Rgb(250, 200, 100);
+    Surface canvas(320, 120, back);
+    uint32_t seed = 12345;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 320; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            if ((seed >> 16) % 3 == 0) canvas.FillRect({x, y, x + 1, y + 1}, text);
+        }
+    const struct {
+        Rect crop, dst, clip;
+    } cases[] = {
+        {{5, 8, 272, 120}, {102, 15, 302, 122}, {0, 0, 350, 140}},
+        {{5, 8, 272, 120}, {102, 15, 302, 122}, {150, 40, 203, 48}},
+        {{2, 15, 318, 120}, {76, 12, 340, 130}, {0, 0, 350, 140}},
+        {{53, 0, 325, 105}, {76, 10, 340, 124}, {0, 0, 350, 140}},
+        {{0, 0, 320, 120}, {0, 0, 37, 11}, {0, 0, 350, 140}},
+        {{0, 0, 320, 120}, {3, 5, 300, 60}, {10, 0, 350, 33}},
+        {{-7, -3, 300, 118}, {0, 0, 299, 130}, {0, 0, 350, 140}},
+        {{0, 0, 320, 120}, {0, 0, 319, 119}, {0, 0, 350, 140}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.crop.left << "," << c.crop.top << " -> "
+                                        << c.dst.Width() << "x" << c.dst.Height());
+        Surface out(350, 140, kUnpainted);
+        ui::DrawMirror(out, c.dst, canvas, c.crop, back, text, c.clip);
+        for (int y = 0; y < 140; ++y)
+            for (int x = 0; x < 350; ++x) {
+                const bool drawn = c.dst.Contains(x, y) && c.clip.Contains(x, y);
+                const uint32_t want =
+                    drawn ? CoveragePixel(canvas, c.dst, c.crop, x, y, back, text)
+                          : plat::PixelFromColor(kUnpainted);
+                ASSERT_EQ(out.PixelAt(x, y) & 0xFFFFFF, want) << x << "," << y;
+            }
+    }
+}
+
 TEST(MirrorScale, EmptyCropDrawsNothing) {
     Surface canvas = Canvas();
     Surface out(50, 50, kUnpainted);
