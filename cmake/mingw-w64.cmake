@@ -37,5 +37,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # alarm), which warnings-as-errors would turn into a failed build.
 set(CMAKE_C_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1 -Wno-restrict")
 set(CMAKE_CXX_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1 -Wno-restrict")
+# Doubles rounded as IEEE doubles, as on the target's ARM and on x86-64: the x87 unit's wider
+# intermediates would round some shrink and blend sums differently on the 32-bit build.
+if(TRIP_MINGW_TRIPLET STREQUAL "i686-w64-mingw32")
+  string(APPEND CMAKE_C_FLAGS_INIT " -msse2 -mfpmath=sse")
+  string(APPEND CMAKE_CXX_FLAGS_INIT " -msse2 -mfpmath=sse")
+endif()
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_CROSSCOMPILING_EMULATOR wine CACHE STRING "Runs the Windows programs")

@@ -76,13 +76,17 @@ public:
         m_toChild = nullptr;
     }
     // The next line the child prints ("" when it ended).
+    // The peer's next line. Broadcasts reach every program of the desktop, so one that another
+    // test (a process of its own, run alongside) sends to all is not this test's and is passed by.
     std::string Line() {
-        std::string line;
-        char c = 0;
-        ::DWORD got = 0;
-        while (::ReadFile(m_fromChild, &c, 1, &got, nullptr) && got == 1 && c != '\n')
-            if (c != '\r') line += c;
-        return line;
+        for (;;) {
+            std::string line;
+            char c = 0;
+            ::DWORD got = 0;
+            while (::ReadFile(m_fromChild, &c, 1, &got, nullptr) && got == 1 && c != '\n')
+                if (c != '\r') line += c;
+            if (line.rfind("post 65535 ", 0) != 0) return line;
+        }
     }
     int ExitCode() {
         ::DWORD code = 0;
