@@ -125,6 +125,7 @@ protected:
                                            : Hwnd{};
         };
         h.post = [this](Hwnd hwnd, UINT msg, WPARAM w, LPARAM l) {
+            if (hwnd.value == 0xFFFF) return;  // another test's broadcast to every program
             std::lock_guard guard(m_received.lock);
             m_received.posts.push_back(Format("%llx %u %llu %lld", (unsigned long long)hwnd.value,
                                               msg, (unsigned long long)w, (long long)l));
