@@ -51,6 +51,7 @@
 
 #include "BudgetCounters.h"
 #include "BudgetKernels.h"
+#include "ProcCpu.h"
 #include "SkinImage0.h"
 #include "app/TripDlg.h"
 #include "platform/Files.h"
@@ -373,39 +374,11 @@ void FlushProgramFile(const std::string& program) {
 
 // CPU time of every thread of the process, in ms.
 double CpuMs(pid_t pid) {
-    double ns = 0;
-    std::error_code error;
-    for (const auto& task :
-         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::ifstream in(task.path() / "schedstat");
-        double onCpu = 0;
-        if (in >> onCpu) ns += onCpu;
-    }
-    return ns / 1e6;
-}
-
-// CPU time (ns) and times scheduled of each thread of the process, by thread id.
-struct ThreadCpu {
-    double ns = 0;
-    double slices = 0;
-};
-std::map<std::string, ThreadCpu> CpuByThread(pid_t pid) {
-    std::map<std::string, ThreadCpu> threads;
-    std::error_code error;
-    for (const auto& task :
-         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::ifstream in(task.path() / "schedstat");
-        ThreadCpu t;
-        double waiting = 0;
-        if (in >> t.ns >> waiting >> t.slices) threads[task.path().filename().string()] = t;
-    }
-    return threads;
+    return bench::ProcessCpuNs(pid) / 1e6;
 }
 
 double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    return bench::ThreadCpuNs() / 1e6;
 }
 
 // When the trace file first held any line, a line starting with "start-up wait over" (the
@@ -533,14 +506,15 @@ bool RunChild(const Setup& setup, double streamSeconds, double idleSeconds, Chil
         out.idleSeconds = std::chrono::duration<double>(Clock::now() - idleStart).count();
         out.idleCpuMs = CpuMs(pid) - idleBefore;
         const double cpuBefore = CpuMs(pid), benchBefore = ThreadCpuMs();
-        const auto threadsBefore = CpuByThread(pid);
+        const auto threadsBefore = bench::CpuByThread(pid);
         const auto streamStart = Clock::now();
         ok = Stream(line, streamSeconds, [&](int, Clock::time_point, size_t) { ++out.frames; });
         out.wireSeconds = std::chrono::duration<double>(Clock::now() - streamStart).count();
         out.cpuMs = CpuMs(pid) - cpuBefore;
-        for (const auto& [tid, after] : CpuByThread(pid)) {
+        for (const auto& [tid, after] : bench::CpuByThread(pid)) {
             const auto was = threadsBefore.find(tid);
-            const ThreadCpu before = was == threadsBefore.end() ? ThreadCpu{} : was->second;
+            const bench::ThreadCpu before =
+                was == threadsBefore.end() ? bench::ThreadCpu{} : was->second;
             out.threads.emplace_back((after.ns - before.ns) / 1e7 / out.wireSeconds,
                                      (after.slices - before.slices) / out.wireSeconds);
         }

@@ -27,6 +27,12 @@
 #include <thread>
 #include <vector>
 
+#include "ProcCpu.h"
+
+using bench::CpuByThread;
+using bench::ThreadCpu;
+using bench::ThreadCpuNs;
+
 extern char** environ;
 
 namespace {
@@ -68,25 +74,6 @@ private:
     std::thread m_drain;
 };
 
-struct ThreadCpu {
-    double ns = 0;
-    double wakeups = 0;
-};
-
-// Each thread's CPU time and times scheduled, by thread id.
-std::map<std::string, ThreadCpu> CpuByThread(pid_t pid) {
-    std::map<std::string, ThreadCpu> threads;
-    std::error_code error;
-    for (const auto& task :
-         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::ifstream in(task.path() / "schedstat");
-        ThreadCpu t;
-        double waiting = 0;
-        if (in >> t.ns >> waiting >> t.wakeups) threads[task.path().filename().string()] = t;
-    }
-    return threads;
-}
-
 // User and system time of the whole process from /proc/PID/stat, in seconds.
 double StatCpuSeconds(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -104,12 +91,6 @@ double StatCpuSeconds(pid_t pid) {
     if (fields.size() < 13) return 0;  // fields 14 and 15 of the file: utime, stime
     return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) /
            double(::sysconf(_SC_CLK_TCK));
-}
-
-double ThreadCpuNs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
 // The baseline: waits of 100 ms on an idle pty, one after another, for `seconds`; its CPU in ns.
@@ -233,7 +214,7 @@ int main(int argc, char** argv) {
         const ThreadCpu b = was == before.end() ? ThreadCpu{} : was->second;
         programNs += t.ns - b.ns;
         std::printf("  thread %-8s %8.4f %%  %7.1f\n", tid.c_str(), (t.ns - b.ns) / 1e7 / wall,
-                    (t.wakeups - b.wakeups) / wall);
+                    (t.slices - b.slices) / wall);
     }
     const double programShare = programNs / 1e7 / wall;
     const double baselineShare = baselineNs / 1e7 / wall;
