@@ -538,8 +538,8 @@ struct Latency {
     int frames = 0, missed = 0;
 };
 
-bool RunLatency(const Setup& setup, int frameCount, Latency& out) {
-    Line line;
+// The program's device root, port and screen for a run inside this process, on `line`.
+bool StartInProcess(const Setup& setup, Line& line, plat::HostScreen& screen) {
     if (!line.Open()) return false;
     plat::ConfigureTrace({false, ""});  // the window's traces would only clutter the table
     plat::SetDeviceRoot(setup.root);
@@ -548,8 +548,13 @@ bool RunLatency(const Setup& setup, int frameCount, Latency& out) {
     plat::ScreenOptions options;
     options.width = kScreenWidth;
     options.height = kScreenHeight;
+    return screen.Start(options);
+}
+
+bool RunLatency(const Setup& setup, int frameCount, Latency& out) {
+    Line line;
     plat::HostScreen screen;
-    if (!screen.Start(options)) return false;
+    if (!StartInProcess(setup, line, screen)) return false;
     auto dlg = std::make_unique<CTripDlg>();
     if (!dlg->CreateModeless(plat::Hwnd{})) return false;
     for (int i = 0; i < 200; ++i) plat::PumpMessages(), screen.Idle();
@@ -617,16 +622,8 @@ struct Counting {
 // composes nothing), counting the bytes copied and compared from the tenth frame on.
 bool RunCounting(const Setup& setup, int frameCount, Counting& out) {
     Line line;
-    if (!line.Open()) return false;
-    plat::ConfigureTrace({false, ""});
-    plat::SetDeviceRoot(setup.root);
-    plat::SetModuleFileName(u"\\Trip\\TRIP.exe");
-    plat::SetSerialOverride(kPort, line.SlavePath());
-    plat::ScreenOptions options;
-    options.width = kScreenWidth;
-    options.height = kScreenHeight;
     plat::HostScreen screen;
-    if (!screen.Start(options)) return false;
+    if (!StartInProcess(setup, line, screen)) return false;
     const int64_t heapBefore = budget::HeapBytes();
     budget::ResetHeapPeak();
     auto dlg = std::make_unique<CTripDlg>();
